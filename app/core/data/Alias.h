@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QString>
+
+// Where the alias "Tervane" points: read from the workstation's settings file.
+// TERVANE_HOME, when set, holds the settings and every default folder (Database, Export, Backup/KLV).
+struct AliasSettings
+{
+    enum class Backend { Sqlite, Postgres };
+
+    Backend backend = Backend::Sqlite;
+    QString dataDirectory; // SQLite
+    QString host;          // PostgreSQL; the password comes from libpq (PGPASSFILE, ~/.pgpass, PG*)
+    int port = 5432;
+    QString database;
+    QString user;
+
+    static AliasSettings load();           // the workstation's settings (defaults when absent)
+    static QString settingsFile();         // the INI file path
+    static QString homeFolder();           // TERVANE_HOME or the platform's user data folder
+    static QString defaultDataDirectory(); // <home>/Database (C:\Tervane\Database on Windows)
+};
+
+// Other workstation settings kept in the same file.
+namespace WorkstationSettings {
+QString value(const QString &key, const QString &fallback = QString());
+void setValue(const QString &key, const QString &value);
+QString exportFolder(); // "Export" under home (C:\Tervane on Windows)
+QString backupFolder(); // "Backup/KLV" under home (C:\Backup\KLV on Windows)
+QString postalCodeState(); // default "RJ"
+QString initialPassword(); // default "4827"
+}

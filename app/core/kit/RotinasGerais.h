@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QDate>
+#include <QMessageBox>
+#include <QString>
+
+class QWidget;
+
+// Message boxes. Callers act only on Yes; closing a box any other way counts as No.
+void Mensagem(const QString &texto, QWidget *dono = nullptr);
+QMessageBox::StandardButton Confirma(const QString &pergunta, QWidget *dono = nullptr);
+QMessageBox::StandardButton ConfirmaExclusao(QWidget *dono = nullptr);
+// The platform's error box for engine and conversion errors: the error's own text.
+void MostraErro(const QString &texto, QWidget *dono = nullptr);
+
+// Dates and ages. "Today" comes from Clock.
+bool AnoBissexto(int ano);
+int DiasDoMes(int ano, int mes);
+QString DataExtenso(const QDate &data);
+QString IdadeExtenso(const QDate &nascimento);
+// Parses dd/mm/yyyy; on failure shows "Data Inválida!" and answers false.
+bool ValidaData(const QString &texto, QWidget *dono = nullptr);
+// The program's one date format.
+inline constexpr auto FormatoData = "dd/MM/yyyy";
+
+// Texts.
+QString RemoveCaractere(const QString &texto, QChar caractere);
+QString RetiraAcentos(const QString &texto);
+QString NomeProprio(const QString &texto);
+QString VersaoPrograma();
+// Formats four version numbers as VersaoPrograma does (kept apart so it can be tested).
+QString FormataVersao(int maior, int menor, int revisao, int compilacao);
+
+// Opens a URL or file with the desktop's default handler; reports a failure itself.
+void AcessarURL(QWidget *dono, const QString &endereco);
