@@ -3,6 +3,9 @@
 #include <QDate>
 #include <QMessageBox>
 #include <QString>
+#include <QUrl>
+
+#include <functional>
 
 class QWidget;
 
@@ -33,3 +36,8 @@ QString FormataVersao(int maior, int menor, int revisao, int compilacao);
 
 // Opens a URL or file with the desktop's default handler; reports a failure itself.
 void AcessarURL(QWidget *dono, const QString &endereco);
+// What AcessarURL opens with: the desktop's handler unless replaced (tests, so no browser starts).
+// Answers whether the address was handed to a handler.
+using AbridorURL = std::function<bool(const QUrl &)>;
+// Installs an opener and returns the one it replaces; an empty one brings back the desktop's.
+AbridorURL DefineAbridorURL(AbridorURL abridor);
