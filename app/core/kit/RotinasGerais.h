@@ -16,7 +16,7 @@ QMessageBox::StandardButton ConfirmaExclusao(QWidget *dono = nullptr);
 // The platform's error box for engine and conversion errors: the error's own text.
 void MostraErro(const QString &texto, QWidget *dono = nullptr);
 
-// Dates and ages. "Today" comes from Clock.
+// Dates and ages. "Today" comes from Clock; an invalid date gives an empty text.
 bool AnoBissexto(int ano);
 int DiasDoMes(int ano, int mes);
 QString DataExtenso(const QDate &data);

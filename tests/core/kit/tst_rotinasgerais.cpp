@@ -183,6 +183,7 @@ private Q_SLOTS:
         QTest::newRow("Monday December")
             << QDate(2023, 12, 25) << QStringLiteral("Segunda-feira, 25 de Dezembro de 2023");
         QTest::newRow("zero date") << QDate(1899, 12, 30) << QStringLiteral("Sábado, 30 de Dezembro de 1899");
+        QTest::newRow("no date") << QDate() << QString();
     }
 
     void dataExtenso()
@@ -232,6 +233,7 @@ private Q_SLOTS:
             << QDate(2024, 3, 1) << QDate(2024, 1, 31) << QStringLiteral(" 1 Mês  e 1 Dia");
         QTest::newRow("born 29 February, day before the first birthday")
             << QDate(2001, 2, 28) << QDate(2000, 2, 29) << QStringLiteral(" 11 Meses  e 28 Dias");
+        QTest::newRow("no date") << hoje << QDate() << QString();
     }
 
     void idadeExtenso()
