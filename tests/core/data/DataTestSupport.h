@@ -1,0 +1,64 @@
+#pragma once
+
+#include "Database.h"
+#include "TestSupport.h"
+
+#include <QString>
+#include <QStringList>
+#include <QtTest>
+#include <memory>
+
+// A fresh data location for one test, on SQLite (a file under a fresh TERVANE_HOME) or on
+// PostgreSQL (a new database on the test server, dropped when the object goes).
+class TestDatabase
+{
+public:
+    explicit TestDatabase(const QString &backend); // "sqlite" or "postgres"
+    ~TestDatabase();
+    TestDatabase(const TestDatabase &) = delete;
+    TestDatabase &operator=(const TestDatabase &) = delete;
+
+    bool isPostgres() const { return m_backend == AliasSettings::Backend::Postgres; }
+
+    // Makes the empty location, writes the settings file that points at it and opens the first
+    // session (database()). False with the reason on failure.
+    bool create(QString *error);
+
+    const AliasSettings &settings() const { return m_settings; }
+    Database &database() { return *m_database; }
+    // Another session on the same location, as another workstation would open it.
+    std::unique_ptr<Database> openAnother(QString *error) const;
+    QString home() const { return m_home.path(); }
+
+private:
+    TestHome m_home;
+    AliasSettings::Backend m_backend;
+    AliasSettings m_settings;
+    QString m_createdDatabase;
+    std::unique_ptr<Database> m_database;
+};
+
+namespace DataTestSupport {
+inline const QStringList backends = {QStringLiteral("sqlite"), QStringLiteral("postgres")};
+// Adds the column "backend" and one row per backend, as the only data of a test.
+void addBackendRows();
+// The test server's settings with the given database name (PostgreSQL tests only).
+AliasSettings postgresSettings(const PostgresTestServer &server, const QString &database);
+}
+
+// Opens a fresh TestDatabase named `name` for the row's "backend"; skips (or fails under CI)
+// when a PostgreSQL row has no server.
+#define TERVANE_TEST_DATABASE(name)                                                   \
+    QFETCH(QString, backend);                                                         \
+    TestDatabase name(backend);                                                       \
+    if (name.isPostgres()) {                                                          \
+        PostgresTestServer server_;                                                   \
+        TERVANE_REQUIRE_POSTGRES(server_);                                            \
+    }                                                                                 \
+    do {                                                                              \
+        QString error_;                                                               \
+        QVERIFY2(name.create(&error_), qPrintable(error_));                           \
+    } while (false)
+
+// Verifies a QSqlQuery-like call and prints the driver's text when it fails.
+#define TERVANE_VERIFY_SQL(query, call) QVERIFY2((query).call, qPrintable((query).lastError().text()))
