@@ -1,8 +1,10 @@
 #include "KeyPreview.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QDialog>
 #include <QLineEdit>
+#include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
@@ -204,6 +206,35 @@ private Q_SLOTS:
         QTest::keyClick(edit, Qt::Key_Escape);
         QVERIFY(!sub->isVisible());
         QVERIFY(area.isVisible());
+    }
+
+    void boundKeyWinsOverMainWindowShortcut()
+    {
+        QMainWindow frame;
+        auto area = new QMdiArea;
+        frame.setCentralWidget(area);
+        auto shortcut = new QAction("Novo", &frame);
+        shortcut->setShortcut(Qt::Key_F8);
+        frame.addAction(shortcut);
+        QSignalSpy shortcutTriggered(shortcut, &QAction::triggered);
+        auto form = new QWidget;
+        auto edit = new QLineEdit(form);
+        edit->setObjectName("edMdi");
+        auto btIncluir = new QPushButton("F8 - Incluir", form);
+        btIncluir->setObjectName("btIncluir");
+        btIncluir->move(0, 40);
+        auto keys = new KeyPreview(form);
+        keys->bindKey(Qt::Key_F8, btIncluir);
+        QSignalSpy clicked(btIncluir, &QPushButton::clicked);
+        area->addSubWindow(form)->show();
+        frame.show();
+        QApplication::setActiveWindow(&frame);
+        QVERIFY(QTest::qWaitForWindowActive(&frame));
+        edit->setFocus();
+
+        QTest::keyClick(edit, Qt::Key_F8);
+        QCOMPARE(clicked.count(), 1);
+        QCOMPARE(shortcutTriggered.count(), 0);
     }
 
     void escapeActionReplacesClosing()
