@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+// A small UTF-8 CSV file as read by the installation and import tools: a header line naming the
+// columns, then one record per line. The separator (";" or ",") is the one the header uses;
+// fields may be enclosed in double quotes (a quote inside doubled). Empty lines and lines that
+// start with "#" are skipped.
+class CsvFile
+{
+public:
+    struct Record
+    {
+        int line = 0; // 1-based line number in the file
+        QStringList fields;
+    };
+
+    // False with a message that names the file (and the line, for a bad line).
+    bool read(const QString &path, QString *error);
+
+    const QStringList &header() const { return m_header; }
+    const QList<Record> &records() const { return m_records; }
+    // The position of a header column, without regard to case; -1 when absent.
+    int column(const QString &name) const;
+
+private:
+    QStringList m_header;
+    QList<Record> m_records;
+};
