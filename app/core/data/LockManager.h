@@ -8,7 +8,8 @@ class Database;
 // Record locks and table write locks of one Database session. They hold between cursors of one
 // process (each cursor is an owner), between processes on one machine, and between workstations on
 // PostgreSQL; the operating system or the server frees them when their process dies.
-// Every call answers at once: nothing here waits.
+// Every call answers at once: nothing here waits. Asking again for a lock one already holds
+// succeeds and does not nest (one unlock frees it); writes nest (each tryBeginWrite needs its endWrite).
 class LockManager
 {
 public:

@@ -1,114 +1,43 @@
-#include "Database.h"
+#include "DataTestSupport.h"
 #include "LockManager.h"
-#include "TestSupport.h"
 
-#include <QDir>
 #include <QProcess>
-#include <QSqlDatabase>
-#include <QSqlError>
-#include <QSqlQuery>
-#include <QUuid>
 #include <QtTest>
 
+#include <functional>
 #include <memory>
-
-using Backend = AliasSettings::Backend;
 
 namespace {
 
 const QString RecordBusy = QStringLiteral("Registro bloqueado por outro usuário.");
 const QString TableBusy = QStringLiteral("Tabela bloqueada por outro usuário.");
 
-// A fresh data location for one test: a folder under its TestHome, or a new PostgreSQL database
-// that is dropped again afterwards.
-class FreshLocation
+// The location as the probe program takes it on its command line.
+QStringList probeLocation(const AliasSettings &settings)
 {
-public:
-    ~FreshLocation()
-    {
-        if (m_dropName.isEmpty())
-            return;
-        {
-            QSqlDatabase admin = adminConnection();
-            if (admin.open())
-                QSqlQuery(admin).exec(QStringLiteral("DROP DATABASE IF EXISTS \"%1\" WITH (FORCE)").arg(m_dropName));
-        }
-        QSqlDatabase::removeDatabase(AdminConnection);
-    }
-
-    bool create(Backend backend, const PostgresTestServer &server, QString *error)
-    {
-        m_settings.backend = backend;
-        if (backend == Backend::Sqlite) {
-            m_settings.dataDirectory = QDir(m_home.path()).filePath(QStringLiteral("Database"));
-            return QDir().mkpath(m_settings.dataDirectory);
-        }
-        m_server = server;
-        m_settings.host = server.host;
-        m_settings.port = server.port;
-        m_settings.user = server.user;
-        m_settings.database = QStringLiteral("tv_locks_")
-                              + QUuid::createUuid().toString(QUuid::Id128).left(12);
-        bool created = false;
-        {
-            QSqlDatabase admin = adminConnection();
-            QSqlQuery query(admin);
-            created = admin.open()
-                      && query.exec(QStringLiteral("CREATE DATABASE \"%1\"").arg(m_settings.database));
-            if (!created)
-                *error = admin.lastError().text() + query.lastError().text();
-        }
-        QSqlDatabase::removeDatabase(AdminConnection);
-        if (created)
-            m_dropName = m_settings.database;
-        return created;
-    }
-
-    const AliasSettings &settings() const { return m_settings; }
-
-    // The location as the probe program takes it on its command line.
-    QStringList arguments() const
-    {
-        if (m_settings.backend == Backend::Sqlite)
-            return {QStringLiteral("--data"), m_settings.dataDirectory};
-        return {QStringLiteral("--host"), m_settings.host, QStringLiteral("--port"),
-                QString::number(m_settings.port), QStringLiteral("--database"), m_settings.database,
-                QStringLiteral("--user"), m_settings.user};
-    }
-
-private:
-    static constexpr auto AdminConnection = "tst_lockmanager_admin";
-
-    QSqlDatabase adminConnection() const
-    {
-        QSqlDatabase admin = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QLatin1String(AdminConnection));
-        admin.setHostName(m_server.host);
-        admin.setPort(m_server.port);
-        admin.setUserName(m_server.user);
-        admin.setDatabaseName(QStringLiteral("postgres"));
-        return admin;
-    }
-
-    TestHome m_home;
-    PostgresTestServer m_server;
-    AliasSettings m_settings;
-    QString m_dropName;
-};
-
-std::unique_ptr<Database> openSession(const AliasSettings &settings)
-{
-    QString error;
-    auto session = Database::open(settings, &error);
-    if (!session)
-        qWarning("Database::open: %s", qPrintable(error));
-    return session;
+    if (settings.backend == AliasSettings::Backend::Sqlite)
+        return {QStringLiteral("--data"), settings.dataDirectory};
+    return {QStringLiteral("--host"), settings.host, QStringLiteral("--port"), QString::number(settings.port),
+            QStringLiteral("--database"), settings.database, QStringLiteral("--user"), settings.user};
 }
 
 // Two players, A and B: two cursors of one session, or one cursor on each of two sessions.
 struct Players
 {
-    FreshLocation location;
-    std::unique_ptr<Database> first;
+    bool open(TestDatabase &database, bool twoSessions, QString *error)
+    {
+        a = &database.database().locks();
+        if (!twoSessions) {
+            b = a;
+            return true;
+        }
+        second = database.openAnother(error);
+        if (!second)
+            return false;
+        b = &second->locks();
+        return true;
+    }
+
     std::unique_ptr<Database> second;
     LockManager *a = nullptr;
     LockManager *b = nullptr;
@@ -133,77 +62,34 @@ private Q_SLOTS:
     void tableLockStopsOtherWriters();
     void writersStopTableLock_data() { addPlayerRows(); }
     void writersStopTableLock();
-    void closedSessionFreesItsLocks_data();
+    void closedSessionFreesItsLocks_data() { DataTestSupport::addBackendRows(); }
     void closedSessionFreesItsLocks();
     void killedProcessFreesItsLocks_data();
     void killedProcessFreesItsLocks();
 
 private:
     static void addPlayerRows();
-    static void addBackendColumn();
-    static bool start(Players &players, Backend backend, bool twoSessions, const PostgresTestServer &server);
 };
-
-void tst_LockManager::addBackendColumn()
-{
-    QTest::addColumn<Backend>("backend");
-}
 
 void tst_LockManager::addPlayerRows()
 {
-    addBackendColumn();
+    QTest::addColumn<QString>("backend");
     QTest::addColumn<bool>("twoSessions");
-    QTest::newRow("sqlite, two cursors of one session") << Backend::Sqlite << false;
-    QTest::newRow("sqlite, two sessions") << Backend::Sqlite << true;
-    QTest::newRow("postgres, two cursors of one session") << Backend::Postgres << false;
-    QTest::newRow("postgres, two sessions") << Backend::Postgres << true;
-}
-
-#define REQUIRE_BACKEND(backend, server)                                                     \
-    do {                                                                                     \
-        if ((backend) == Backend::Postgres)                                                  \
-            TERVANE_REQUIRE_POSTGRES(server);                                                \
-    } while (false)
-
-bool tst_LockManager::start(Players &players, Backend backend, bool twoSessions,
-                            const PostgresTestServer &server)
-{
-    QString error;
-    if (!players.location.create(backend, server, &error)) {
-        qWarning("fresh location: %s", qPrintable(error));
-        return false;
+    for (const QString &backend : DataTestSupport::backends) {
+        QTest::addRow("%s, two cursors of one session", qPrintable(backend)) << backend << false;
+        QTest::addRow("%s, two sessions", qPrintable(backend)) << backend << true;
     }
-    players.first = openSession(players.location.settings());
-    if (!players.first)
-        return false;
-    players.a = &players.first->locks();
-    if (!twoSessions) {
-        players.b = players.a;
-        return true;
-    }
-    players.second = openSession(players.location.settings());
-    if (!players.second)
-        return false;
-    players.b = &players.second->locks();
-    return true;
 }
-
-#define START(players)                                                                       \
-    do {                                                                                     \
-        QFETCH(Backend, backend);                                                            \
-        QFETCH(bool, twoSessions);                                                           \
-        PostgresTestServer server_;                                                          \
-        REQUIRE_BACKEND(backend, server_);                                                   \
-        QVERIFY(start(players, backend, twoSessions, server_));                              \
-    } while (false)
 
 void tst_LockManager::recordLocks()
 {
+    TERVANE_TEST_DATABASE(database);
+    QFETCH(bool, twoSessions);
+    QString error;
     Players p;
-    START(p);
+    QVERIFY2(p.open(database, twoSessions, &error), qPrintable(error));
     LockManager &a = *p.a;
     LockManager &b = *p.b;
-    QString error;
 
     QVERIFY2(a.tryLockRecord(QStringLiteral("Clientes"), QStringLiteral("1"), p.A(), &error), qPrintable(error));
     QVERIFY(!b.tryLockRecord(QStringLiteral("Clientes"), QStringLiteral("1"), p.B(), &error));
@@ -227,11 +113,13 @@ void tst_LockManager::recordLocks()
 
 void tst_LockManager::releaseAllFreesEverything()
 {
+    TERVANE_TEST_DATABASE(database);
+    QFETCH(bool, twoSessions);
+    QString error;
     Players p;
-    START(p);
+    QVERIFY2(p.open(database, twoSessions, &error), qPrintable(error));
     LockManager &a = *p.a;
     LockManager &b = *p.b;
-    QString error;
 
     QVERIFY(a.tryLockRecord(QStringLiteral("Clientes"), QStringLiteral("7"), p.A()));
     QVERIFY(a.tryLockRecord(QStringLiteral("Clientes"), QStringLiteral("8"), p.A()));
@@ -254,11 +142,13 @@ void tst_LockManager::releaseAllFreesEverything()
 
 void tst_LockManager::tableLockStopsOtherWriters()
 {
+    TERVANE_TEST_DATABASE(database);
+    QFETCH(bool, twoSessions);
+    QString error;
     Players p;
-    START(p);
+    QVERIFY2(p.open(database, twoSessions, &error), qPrintable(error));
     LockManager &a = *p.a;
     LockManager &b = *p.b;
-    QString error;
 
     QVERIFY2(a.tryLockTable(QStringLiteral("crm"), p.A(), &error), qPrintable(error));
     QVERIFY(!b.tryBeginWrite(QStringLiteral("CRM.db"), p.B(), &error));
@@ -282,11 +172,13 @@ void tst_LockManager::tableLockStopsOtherWriters()
 
 void tst_LockManager::writersStopTableLock()
 {
+    TERVANE_TEST_DATABASE(database);
+    QFETCH(bool, twoSessions);
+    QString error;
     Players p;
-    START(p);
+    QVERIFY2(p.open(database, twoSessions, &error), qPrintable(error));
     LockManager &a = *p.a;
     LockManager &b = *p.b;
-    QString error;
 
     // Writes nest: the table stays busy until the outermost one ends.
     QVERIFY2(b.tryBeginWrite(QStringLiteral("crm"), p.B(), &error), qPrintable(error));
@@ -309,34 +201,22 @@ void tst_LockManager::writersStopTableLock()
     QVERIFY2(b.tryLockTable(QStringLiteral("crm"), p.B(), &error), qPrintable(error));
 }
 
-void tst_LockManager::closedSessionFreesItsLocks_data()
-{
-    addBackendColumn();
-    QTest::newRow("sqlite") << Backend::Sqlite;
-    QTest::newRow("postgres") << Backend::Postgres;
-}
-
 void tst_LockManager::closedSessionFreesItsLocks()
 {
-    QFETCH(Backend, backend);
-    PostgresTestServer server;
-    REQUIRE_BACKEND(backend, server);
-    FreshLocation location;
+    TERVANE_TEST_DATABASE(database);
     QString error;
-    QVERIFY2(location.create(backend, server, &error), qPrintable(error));
-    auto first = openSession(location.settings());
-    auto second = openSession(location.settings());
-    QVERIFY(first && second);
+    auto second = database.openAnother(&error);
+    QVERIFY2(second, qPrintable(error));
     const char a = 'A', b = 'B';
 
     QVERIFY(second->locks().tryLockRecord(QStringLiteral("Clientes"), QStringLiteral("1"), &b));
     QVERIFY(second->locks().tryLockTable(QStringLiteral("crm"), &b));
     QVERIFY(second->locks().tryBeginWrite(QStringLiteral("Pressao"), &b));
-    QVERIFY(!first->locks().tryLockRecord(QStringLiteral("Clientes"), QStringLiteral("1"), &a));
+    QVERIFY(!database.database().locks().tryLockRecord(QStringLiteral("Clientes"), QStringLiteral("1"), &a));
 
     second.reset();
 
-    LockManager &locks = first->locks();
+    LockManager &locks = database.database().locks();
     QVERIFY2(locks.tryLockRecord(QStringLiteral("Clientes"), QStringLiteral("1"), &a, &error), qPrintable(error));
     QVERIFY2(locks.tryLockTable(QStringLiteral("crm"), &a, &error), qPrintable(error));
     QVERIFY2(locks.tryLockTable(QStringLiteral("Pressao"), &a, &error), qPrintable(error));
@@ -344,34 +224,27 @@ void tst_LockManager::closedSessionFreesItsLocks()
 
 void tst_LockManager::killedProcessFreesItsLocks_data()
 {
-    addBackendColumn();
+    QTest::addColumn<QString>("backend");
     QTest::addColumn<QString>("kind");
-    for (const Backend backend : {Backend::Sqlite, Backend::Postgres}) {
-        const char *name = backend == Backend::Sqlite ? "sqlite" : "postgres";
-        QTest::addRow("%s, record lock", name) << backend << QStringLiteral("record");
-        QTest::addRow("%s, table lock", name) << backend << QStringLiteral("table");
-        QTest::addRow("%s, write in progress", name) << backend << QStringLiteral("write");
+    for (const QString &backend : DataTestSupport::backends) {
+        QTest::addRow("%s, record lock", qPrintable(backend)) << backend << QStringLiteral("record");
+        QTest::addRow("%s, table lock", qPrintable(backend)) << backend << QStringLiteral("table");
+        QTest::addRow("%s, write in progress", qPrintable(backend)) << backend << QStringLiteral("write");
     }
 }
 
 void tst_LockManager::killedProcessFreesItsLocks()
 {
-    QFETCH(Backend, backend);
+    TERVANE_TEST_DATABASE(database);
     QFETCH(QString, kind);
-    PostgresTestServer server;
-    REQUIRE_BACKEND(backend, server);
-    FreshLocation location;
     QString error;
-    QVERIFY2(location.create(backend, server, &error), qPrintable(error));
-    auto session = openSession(location.settings());
-    QVERIFY(session);
-    LockManager &locks = session->locks();
+    LockManager &locks = database.database().locks();
     const char owner = 'T';
     const QString table = QStringLiteral("crm");
     const QString key = QStringLiteral("42");
 
     QProcess probe;
-    QStringList arguments = location.arguments();
+    QStringList arguments = probeLocation(database.settings());
     arguments << kind << table;
     if (kind == QLatin1String("record"))
         arguments << key;
@@ -402,7 +275,7 @@ void tst_LockManager::killedProcessFreesItsLocks()
 
     probe.kill();
     QVERIFY(probe.waitForFinished());
-    if (backend == Backend::Sqlite) {
+    if (!database.isPostgres()) {
         // The kernel drops the lock file's locks while the process exits.
         QVERIFY2(attempt(&error), qPrintable(error));
     } else {
