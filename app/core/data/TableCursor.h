@@ -113,9 +113,11 @@ public:
     QVariantList valuesAt(int index, const QStringList &fields) const;
 
 Q_SIGNALS:
+    // Another row became current (a new row by insert, its real row after post, none after close);
+    // its values are new too, dataChanged() is not sent in addition.
     void currentRowChanged();
     void stateChanged(TableCursor::State state);
-    void dataChanged(); // values of the current row changed (setValue or a re-read)
+    void dataChanged(); // values of the same current row changed (setValue, edit, cancel, refresh)
     void rowsChanged(); // the visible rows or their order changed (open, close, order, filter, link,
                         // refresh, post, delete): positions read before are no longer valid
     void afterPost();

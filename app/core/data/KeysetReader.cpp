@@ -1,0 +1,419 @@
+#include "KeysetReader.h"
+
+#include "Database.h"
+#include "Dialect.h"
+#include "FieldRules.h"
+#include "SchemaNames.h"
+
+#include <QSqlError>
+
+namespace {
+
+// A condition that may be known to be always true or always false, so the SQL stays short.
+struct Term
+{
+    enum class Kind { False, True, Sql };
+    Kind kind = Kind::True;
+    QString text;
+    QVariantList binds;
+
+    static Term never() { return {Kind::False, {}, {}}; }
+    static Term always() { return {Kind::True, {}, {}}; }
+    static Term sql(const QString &text, const QVariantList &binds = {}) { return {Kind::Sql, text, binds}; }
+};
+
+Term both(const Term &a, const Term &b)
+{
+    if (a.kind == Term::Kind::False || b.kind == Term::Kind::False)
+        return Term::never();
+    if (a.kind == Term::Kind::True)
+        return b;
+    if (b.kind == Term::Kind::True)
+        return a;
+    return Term::sql(a.text + QLatin1String(" AND ") + b.text, a.binds + b.binds);
+}
+
+Term either(const Term &a, const Term &b)
+{
+    if (a.kind == Term::Kind::True || b.kind == Term::Kind::True)
+        return Term::always();
+    if (a.kind == Term::Kind::False)
+        return b;
+    if (b.kind == Term::Kind::False)
+        return a;
+    return Term::sql(QLatin1Char('(') + a.text + QLatin1String(" OR ") + b.text + QLatin1Char(')'),
+                     a.binds + b.binds);
+}
+
+QString quotedColumn(const QString &column)
+{
+    return SchemaNames::quoted(column);
+}
+
+bool isIntegerType(FieldType type)
+{
+    return type == FieldType::Short || type == FieldType::Long || type == FieldType::AutoInc;
+}
+
+}
+
+void KeyList::reset(bool integerKeys)
+{
+    m_integer = integerKeys;
+    m_numbers.clear();
+    m_numbers.shrink_to_fit();
+    m_keys.clear();
+}
+
+void KeyList::append(const QVariantList &key)
+{
+    if (m_integer)
+        m_numbers.push_back(key.value(0).toLongLong());
+    else
+        m_keys.append(key);
+}
+
+void KeyList::insert(qsizetype index, const QVariantList &key)
+{
+    if (m_integer)
+        m_numbers.insert(m_numbers.begin() + index, key.value(0).toLongLong());
+    else
+        m_keys.insert(index, key);
+}
+
+void KeyList::remove(qsizetype index)
+{
+    if (m_integer)
+        m_numbers.erase(m_numbers.begin() + index);
+    else
+        m_keys.removeAt(index);
+}
+
+qsizetype KeyList::indexOf(const QVariantList &key) const
+{
+    if (m_integer) {
+        const qint64 wanted = key.value(0).toLongLong();
+        for (size_t i = 0; i < m_numbers.size(); ++i) {
+            if (m_numbers[i] == wanted)
+                return qsizetype(i);
+        }
+        return -1;
+    }
+    for (qsizetype i = 0; i < m_keys.size(); ++i) {
+        const QVariantList &candidate = m_keys.at(i);
+        bool same = candidate.size() == key.size();
+        for (qsizetype j = 0; same && j < key.size(); ++j)
+            same = candidate.at(j).toString() == key.at(j).toString();
+        if (same)
+            return i;
+    }
+    return -1;
+}
+
+QVariantList KeyList::at(qsizetype index) const
+{
+    if (m_integer)
+        return {QVariant(m_numbers.at(size_t(index)))};
+    return m_keys.at(index);
+}
+
+qsizetype KeyList::size() const
+{
+    return m_integer ? qsizetype(m_numbers.size()) : m_keys.size();
+}
+
+KeysetReader::KeysetReader(Database &database, const TableDef &table)
+    : m_database(database)
+    , m_table(table)
+    , m_nullsFirst(database.backend() == AliasSettings::Backend::Sqlite)
+    , m_from(SchemaNames::quoted(SchemaNames::table(table)))
+    , m_keyColumns(SchemaNames::keyColumns(table))
+{
+    setOrder({});
+}
+
+void KeysetReader::setOrder(const QStringList &fields)
+{
+    QStringList unique;
+    for (const QString &field : fields.isEmpty() ? m_table.primaryKey : fields) {
+        const FieldDef *def = m_table.field(field);
+        const QString name = def ? def->name : field;
+        if (!unique.contains(name, Qt::CaseInsensitive))
+            unique.append(name);
+    }
+    m_orderFields = unique;
+    m_orderColumns = SchemaNames::orderColumns(m_table, unique);
+
+    QStringList select;
+    for (const FieldDef &field : m_table.fields)
+        select.append(quotedColumn(SchemaNames::column(field.name)));
+    for (const QString &column : m_orderColumns)
+        select.append(quotedColumn(column));
+    for (const QString &column : m_keyColumns)
+        select.append(quotedColumn(column));
+    m_selectList = select.join(QLatin1String(", "));
+    clearStatements();
+}
+
+void KeysetReader::setConditions(const QList<SqlCondition> &conditions)
+{
+    m_conditions = conditions;
+}
+
+void KeysetReader::clearStatements()
+{
+    m_statements.clear();
+}
+
+QString KeysetReader::whereClause(const QList<SqlCondition> &parts, QVariantList *binds) const
+{
+    QStringList texts;
+    for (const SqlCondition &part : m_conditions + parts) {
+        texts.append(QLatin1Char('(') + part.text + QLatin1Char(')'));
+        binds->append(part.binds);
+    }
+    return texts.isEmpty() ? QString() : QLatin1String(" WHERE ") + texts.join(QLatin1String(" AND "));
+}
+
+QString KeysetReader::orderBy(Direction direction) const
+{
+    const QLatin1String way = direction == Direction::Forward ? QLatin1String(" ASC") : QLatin1String(" DESC");
+    QStringList parts;
+    for (const QString &column : m_orderColumns)
+        parts.append(quotedColumn(column) + way);
+    return QLatin1String(" ORDER BY ") + parts.join(QLatin1String(", "));
+}
+
+// Rows strictly beyond a stored value of one column in the direction, with the backend's place for
+// NULL (first on SQLite, last on PostgreSQL, where each backend's index keeps them).
+static Term beyond(const QString &column, const QVariant &stored, bool forward, bool nullsFirst)
+{
+    const QString c = quotedColumn(column);
+    const bool nullsBefore = forward ? nullsFirst : !nullsFirst;
+    if (stored.isNull())
+        return nullsBefore ? Term::sql(c + QLatin1String(" IS NOT NULL")) : Term::never();
+    const QString compare = c + (forward ? QLatin1String(" > ?") : QLatin1String(" < ?"));
+    if (nullsBefore)
+        return Term::sql(compare, {stored});
+    return Term::sql(QLatin1Char('(') + compare + QLatin1String(" OR ") + c + QLatin1String(" IS NULL)"),
+                     {stored});
+}
+
+static Term same(const QString &column, const QVariant &stored)
+{
+    const QString c = quotedColumn(column);
+    if (stored.isNull())
+        return Term::sql(c + QLatin1String(" IS NULL"));
+    return Term::sql(c + QLatin1String(" = ?"), {stored});
+}
+
+bool KeysetReader::run(const QString &sql, const QVariantList &binds, QSqlQuery **query)
+{
+    auto it = m_statements.find(sql);
+    if (it == m_statements.end()) {
+        if (m_statements.size() > 64)
+            m_statements.clear();
+        QSqlQuery prepared(m_database.connection());
+        prepared.setForwardOnly(true);
+        if (!prepared.prepare(sql)) {
+            m_error = prepared.lastError().text();
+            return false;
+        }
+        it = m_statements.insert(sql, prepared);
+    }
+    QSqlQuery &statement = it.value();
+    for (int i = 0; i < binds.size(); ++i)
+        statement.bindValue(i, binds.at(i));
+    if (!statement.exec()) {
+        m_error = statement.lastError().text();
+        statement.finish();
+        return false;
+    }
+    *query = &statement;
+    return true;
+}
+
+CursorRow KeysetReader::readRow(const QSqlQuery &query) const
+{
+    CursorRow row;
+    const Dialect &dialect = m_database.dialect();
+    int column = 0;
+    row.values.reserve(m_table.fields.size());
+    for (const FieldDef &field : m_table.fields) {
+        const QVariant stored = query.value(column++);
+        row.values.append(stored.isNull() ? FieldRules::blank(field) : dialect.fromStorage(field.type, stored));
+    }
+    for (qsizetype i = 0; i < m_orderColumns.size(); ++i)
+        row.order.append(query.value(column++));
+    for (qsizetype i = 0; i < m_keyColumns.size(); ++i)
+        row.key.append(query.value(column++));
+    return row;
+}
+
+bool KeysetReader::fetch(Direction direction, const QVariantList &from, bool inclusive, int limit,
+                         QList<CursorRow> *rows, const QList<SqlCondition> &extra)
+{
+    rows->clear();
+    const bool forward = direction == Direction::Forward;
+
+    QList<QList<SqlCondition>> reads;
+    if (from.isEmpty()) {
+        reads.append(extra);
+    } else {
+        // The place as one condition over the leading columns: beyond the first, or equal to it and
+        // beyond the next, and so on.
+        Term place = inclusive ? Term::always() : Term::never();
+        for (qsizetype i = qMin(from.size(), m_orderColumns.size()) - 1; i >= 0; --i) {
+            place = either(beyond(m_orderColumns.at(i), from.at(i), forward, m_nullsFirst),
+                           both(same(m_orderColumns.at(i), from.at(i)), place));
+        }
+        // A plain range on the first column lets the index start at the place; the rows of the
+        // other side of NULL (if they follow in this direction) come in a second read.
+        const QString first = quotedColumn(m_orderColumns.first());
+        const QVariant leading = from.first();
+        Term range;
+        Term rest = Term::never();
+        if (leading.isNull()) {
+            range = Term::sql(first + QLatin1String(" IS NULL"));
+            if (forward == m_nullsFirst)
+                rest = Term::sql(first + QLatin1String(" IS NOT NULL"));
+        } else {
+            range = Term::sql(first + (forward ? QLatin1String(" >= ?") : QLatin1String(" <= ?")), {leading});
+            if (forward != m_nullsFirst)
+                rest = Term::sql(first + QLatin1String(" IS NULL"));
+        }
+        const Term bounded = both(range, place);
+        if (bounded.kind != Term::Kind::False) {
+            QList<SqlCondition> read = extra;
+            if (bounded.kind == Term::Kind::Sql)
+                read.append({bounded.text, bounded.binds});
+            reads.append(read);
+        }
+        if (rest.kind == Term::Kind::Sql) {
+            QList<SqlCondition> read = extra;
+            read.append({rest.text, rest.binds});
+            reads.append(read);
+        }
+    }
+
+    for (const QList<SqlCondition> &read : reads) {
+        const int wanted = limit - int(rows->size());
+        if (wanted <= 0)
+            break;
+        QVariantList binds;
+        const QString sql = QLatin1String("SELECT ") + m_selectList + QLatin1String(" FROM ") + m_from
+                            + whereClause(read, &binds) + orderBy(direction) + QLatin1String(" LIMIT ?");
+        binds.append(qlonglong(wanted));
+        QSqlQuery *query = nullptr;
+        if (!run(sql, binds, &query))
+            return false;
+        while (query->next())
+            rows->append(readRow(*query));
+        query->finish();
+    }
+    return true;
+}
+
+bool KeysetReader::rowByKey(const QVariantList &key, bool visibleOnly, CursorRow *row, bool *found)
+{
+    QList<SqlCondition> parts;
+    for (qsizetype i = 0; i < m_keyColumns.size(); ++i)
+        parts.append(columnEquals(m_keyColumns.at(i), key.value(i)));
+    QVariantList binds;
+    QString where;
+    if (visibleOnly) {
+        where = whereClause(parts, &binds);
+    } else {
+        QStringList texts;
+        for (const SqlCondition &part : parts) {
+            texts.append(part.text);
+            binds.append(part.binds);
+        }
+        where = QLatin1String(" WHERE ") + texts.join(QLatin1String(" AND "));
+    }
+    const QString sql = QLatin1String("SELECT ") + m_selectList + QLatin1String(" FROM ") + m_from + where;
+    QSqlQuery *query = nullptr;
+    if (!run(sql, binds, &query))
+        return false;
+    *found = query->next();
+    if (*found)
+        *row = readRow(*query);
+    query->finish();
+    return true;
+}
+
+bool KeysetReader::count(qint64 *rows)
+{
+    QVariantList binds;
+    const QString sql = QLatin1String("SELECT COUNT(*) FROM ") + m_from + whereClause({}, &binds);
+    QSqlQuery *query = nullptr;
+    if (!run(sql, binds, &query))
+        return false;
+    *rows = query->next() ? query->value(0).toLongLong() : 0;
+    query->finish();
+    return true;
+}
+
+bool KeysetReader::readKeys(KeyList *keys)
+{
+    bool integer = m_keyColumns.size() == 1;
+    if (integer && !m_table.hasHiddenKey()) {
+        const FieldDef *def = m_table.field(m_table.primaryKey.first());
+        integer = def && isIntegerType(def->type);
+    }
+    keys->reset(integer);
+    QStringList columns;
+    for (const QString &column : m_keyColumns)
+        columns.append(quotedColumn(column));
+    QVariantList binds;
+    const QString sql = QLatin1String("SELECT ") + columns.join(QLatin1String(", ")) + QLatin1String(" FROM ")
+                        + m_from + whereClause({}, &binds) + orderBy(Direction::Forward);
+    QSqlQuery *query = nullptr;
+    if (!run(sql, binds, &query))
+        return false;
+    QVariantList key;
+    while (query->next()) {
+        key.clear();
+        for (qsizetype i = 0; i < m_keyColumns.size(); ++i)
+            key.append(query->value(int(i)));
+        keys->append(key);
+    }
+    query->finish();
+    return true;
+}
+
+QVariant KeysetReader::orderValue(int orderFieldIndex, const QVariant &value) const
+{
+    const QString &field = m_orderFields.at(orderFieldIndex);
+    const FieldDef *def = m_table.field(field);
+    if (SchemaNames::hasFoldColumn(m_table, field))
+        return value.isNull() ? QVariant() : QVariant(TextFold::fold(value.toString()));
+    return m_database.dialect().toStorage(def->type, value);
+}
+
+SqlCondition KeysetReader::equalsCondition(int orderFieldIndex, const QVariant &value) const
+{
+    const QString &field = m_orderFields.at(orderFieldIndex);
+    const FieldDef *def = m_table.field(field);
+    const SqlCondition exact = columnEquals(SchemaNames::column(field),
+                                            m_database.dialect().toStorage(def->type, value));
+    if (!SchemaNames::hasFoldColumn(m_table, field) || value.isNull())
+        return exact;
+    // The fold column finds the place in the index; the real column decides.
+    const SqlCondition seek = columnEquals(SchemaNames::foldColumn(field), orderValue(orderFieldIndex, value));
+    return {seek.text + QLatin1String(" AND ") + exact.text, seek.binds + exact.binds};
+}
+
+SqlCondition KeysetReader::columnEquals(const QString &column, const QVariant &stored)
+{
+    const Term term = same(column, stored);
+    return {term.text, term.binds};
+}
+
+QString KeysetReader::keyText(const QVariantList &key) const
+{
+    QStringList parts;
+    for (const QVariant &value : key)
+        parts.append(value.toString());
+    return parts.join(QChar(0x1F));
+}

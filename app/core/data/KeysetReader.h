@@ -1,0 +1,106 @@
+#pragma once
+
+#include "TableDef.h"
+
+#include <QHash>
+#include <QList>
+#include <QSqlQuery>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVariantList>
+
+#include <vector>
+
+class Database;
+
+// One row as a cursor keeps it: the fields as the program's types, and the stored values of the
+// order columns and of the key that place and identify it.
+struct CursorRow
+{
+    QVariantList values; // one per field of the table, in the table's field order
+    QVariantList order;  // stored values of the order columns
+    QVariantList key;    // stored values of the key columns
+};
+
+// A piece of a WHERE clause with its bound values.
+struct SqlCondition
+{
+    QString text;
+    QVariantList binds;
+};
+
+// The keys of all visible rows in order: 8 bytes a row when the key is one integer.
+class KeyList
+{
+public:
+    void reset(bool integerKeys);
+    void append(const QVariantList &key);
+    void insert(qsizetype index, const QVariantList &key);
+    void remove(qsizetype index);
+    qsizetype indexOf(const QVariantList &key) const; // -1 when absent
+    QVariantList at(qsizetype index) const;
+    qsizetype size() const;
+
+private:
+    bool m_integer = true;
+    std::vector<qint64> m_numbers;
+    QList<QVariantList> m_keys;
+};
+
+// Reads the rows of one table in one order under fixed conditions: windows of rows after or
+// before a place in the order (keyset reads that start in the index, never an OFFSET), counts,
+// single rows by key and the key list. Statements are prepared once and re-used.
+class KeysetReader
+{
+public:
+    enum class Direction { Forward, Backward };
+
+    KeysetReader(Database &database, const TableDef &table);
+
+    // fields: the order's fields (empty: primary key or hidden key order).
+    void setOrder(const QStringList &fields);
+    const QStringList &orderFields() const { return m_orderFields; }
+    const QStringList &orderColumns() const { return m_orderColumns; }
+    // Conditions that every read adds (filter, master link), joined by AND.
+    void setConditions(const QList<SqlCondition> &conditions);
+
+    // Up to limit rows in the direction's order starting after (or at, when inclusive) the place
+    // given by the leading stored order values `from`; from the start/end when from is empty.
+    // extra: further conditions for this read only.
+    bool fetch(Direction direction, const QVariantList &from, bool inclusive, int limit,
+               QList<CursorRow> *rows, const QList<SqlCondition> &extra = {});
+    bool rowByKey(const QVariantList &key, bool visibleOnly, CursorRow *row, bool *found);
+    bool count(qint64 *rows);
+    bool readKeys(KeyList *keys);
+
+    // The stored form of a program value of a field, as the order compares it (texts folded when
+    // the order uses the field's fold column).
+    QVariant orderValue(int orderFieldIndex, const QVariant &value) const;
+    // Condition: the order field equals the value (texts exactly).
+    SqlCondition equalsCondition(int orderFieldIndex, const QVariant &value) const;
+    // Condition: a column equals a stored value (null-aware).
+    static SqlCondition columnEquals(const QString &column, const QVariant &stored);
+    QString keyText(const QVariantList &key) const;
+
+    QString lastError() const { return m_error; }
+    void clearStatements();
+
+private:
+    bool run(const QString &sql, const QVariantList &binds, QSqlQuery **query);
+    CursorRow readRow(const QSqlQuery &query) const;
+    QString whereClause(const QList<SqlCondition> &parts, QVariantList *binds) const;
+    QString orderBy(Direction direction) const;
+
+    Database &m_database;
+    const TableDef &m_table;
+    bool m_nullsFirst = true;
+    QString m_from;       // quoted table
+    QString m_selectList; // fields, order columns, key columns
+    QStringList m_orderFields;
+    QStringList m_orderColumns;
+    QStringList m_keyColumns;
+    QList<SqlCondition> m_conditions;
+    QHash<QString, QSqlQuery> m_statements;
+    QString m_error;
+};
