@@ -1,0 +1,90 @@
+#pragma once
+
+#include <QString>
+
+#include <initializer_list>
+#include <variant>
+
+class QBoxLayout;
+class QFormLayout;
+class QGroupBox;
+class QLayout;
+class QWidget;
+
+// Layouts in code that read like the window they build:
+//
+//     Column {
+//         group(" Identificação ", Form { "&Paciente:", Cliente, "Sexo:", Sexo }),
+//         Row { btGravar, btCancelar, Stretch() },
+//     }.attachTo(this);
+//
+// In a Form a caption names the control that follows it (the label becomes its buddy, so the mnemonic
+// focuses it and it gives the control its accessible name); in a Row or Column a caption is a plain label.
+namespace Layouting {
+
+struct Stretch
+{
+    int factor = 1;
+};
+
+struct Space
+{
+    int size = 0;
+};
+
+class Layout;
+
+class Item
+{
+public:
+    Item(QWidget *widget) : m_value(widget) {}
+    Item(QLayout *layout) : m_value(layout) {}
+    Item(const Layout &layout);
+    Item(const QString &caption) : m_value(caption) {}
+    Item(const char *caption) : m_value(QString::fromUtf8(caption)) {}
+    Item(Stretch stretch) : m_value(stretch) {}
+    Item(Space space) : m_value(space) {}
+
+    using Value = std::variant<QWidget *, QLayout *, QString, Stretch, Space>;
+    const Value &value() const { return m_value; }
+
+private:
+    Value m_value;
+};
+
+// The layout is built at once; it belongs to the widget it is attached to or the layout it is put in.
+class Layout
+{
+public:
+    QLayout *layout() const { return m_layout; }
+    void attachTo(QWidget *widget) const;
+
+protected:
+    explicit Layout(QLayout *layout) : m_layout(layout) {}
+
+private:
+    QLayout *m_layout;
+};
+
+class Column : public Layout
+{
+public:
+    Column(std::initializer_list<Item> items);
+};
+
+class Row : public Layout
+{
+public:
+    Row(std::initializer_list<Item> items);
+};
+
+class Form : public Layout
+{
+public:
+    Form(std::initializer_list<Item> items);
+};
+
+// A framed group around a layout, named after its title unless given a name.
+QGroupBox *group(const QString &title, const Layout &layout, const QString &objectName = {});
+
+} // namespace Layouting
