@@ -1,6 +1,8 @@
 #include "DataTestSupport.h"
 #include "LockManager.h"
 
+#include <QDeadlineTimer>
+#include <QDir>
 #include <QProcess>
 #include <QtTest>
 
@@ -66,6 +68,7 @@ private Q_SLOTS:
     void closedSessionFreesItsLocks();
     void killedProcessFreesItsLocks_data();
     void killedProcessFreesItsLocks();
+    void unusableLockFileIsReported();
 
 private:
     static void addPlayerRows();
@@ -250,8 +253,9 @@ void tst_LockManager::killedProcessFreesItsLocks()
         arguments << key;
     probe.start(builtProgram(QStringLiteral("tests/core/data/tervane-lockprobe")), arguments);
     QVERIFY2(probe.waitForStarted(), qPrintable(probe.errorString()));
-    while (!probe.canReadLine() && probe.state() == QProcess::Running)
-        probe.waitForReadyRead(30000);
+    const QDeadlineTimer deadline(30000);
+    while (!probe.canReadLine() && probe.state() == QProcess::Running && !deadline.hasExpired())
+        probe.waitForReadyRead(int(deadline.remainingTime()));
     QVERIFY2(probe.readLine().trimmed() == "locked", probe.readAllStandardError().constData());
 
     // What the other process holds, and the try that it must refuse.
@@ -282,6 +286,28 @@ void tst_LockManager::killedProcessFreesItsLocks()
         // The server ends the session as soon as it sees the connection drop.
         QTRY_VERIFY_WITH_TIMEOUT(attempt(&error), 10000);
     }
+}
+
+void tst_LockManager::unusableLockFileIsReported()
+{
+    TestDatabase database(QStringLiteral("sqlite"));
+    QString error;
+    QVERIFY2(database.create(&error), qPrintable(error));
+    const QString lockFile = QDir(database.settings().dataDirectory).filePath(QStringLiteral("Tervane.lck"));
+    QVERIFY(QDir().mkpath(lockFile));
+    LockManager &locks = database.database().locks();
+    const char owner = 'A';
+
+    QVERIFY(!locks.tryLockRecord(QStringLiteral("Clientes"), QStringLiteral("1"), &owner, &error));
+    QVERIFY2(error.contains(QDir::toNativeSeparators(lockFile)) && error != RecordBusy, qPrintable(error));
+    error.clear();
+    QVERIFY(!locks.tryBeginWrite(QStringLiteral("crm"), &owner, &error));
+    QVERIFY2(error.contains(QDir::toNativeSeparators(lockFile)) && error != TableBusy, qPrintable(error));
+
+    // Once the file can be made, the same session locks again.
+    QVERIFY(QDir(lockFile).removeRecursively());
+    QVERIFY2(locks.tryBeginWrite(QStringLiteral("crm"), &owner, &error), qPrintable(error));
+    QVERIFY2(locks.tryLockRecord(QStringLiteral("Clientes"), QStringLiteral("1"), &owner, &error), qPrintable(error));
 }
 
 QTEST_GUILESS_MAIN(tst_LockManager)
