@@ -12,10 +12,9 @@ namespace {
 
 QString labelText(const QLabel *label)
 {
-    const QString text = label->textFormat() == Qt::RichText
-                                 || (label->textFormat() == Qt::AutoText && Qt::mightBeRichText(label->text()))
-                             ? QTextDocumentFragment::fromHtml(label->text()).toPlainText()
-                             : label->text();
+    const bool rich = label->textFormat() == Qt::RichText
+                      || (label->textFormat() == Qt::AutoText && Qt::mightBeRichText(label->text()));
+    const QString text = rich ? QTextDocumentFragment::fromHtml(label->text()).toPlainText() : label->text();
     return Accessibility::withoutMnemonic(text).simplified();
 }
 

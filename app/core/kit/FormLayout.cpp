@@ -25,8 +25,8 @@ QString nameFromCaption(const QString &prefix, const QString &caption)
 {
     // Decomposed, the accents are marks of their own and go with the blanks and signs.
     static const QRegularExpression notAsciiLetterOrDigit("[^A-Za-z0-9]");
-    return prefix
-           + Accessibility::withoutMnemonic(caption).normalized(QString::NormalizationForm_D).remove(notAsciiLetterOrDigit);
+    const QString decomposed = Accessibility::withoutMnemonic(caption).normalized(QString::NormalizationForm_D);
+    return prefix + QString(decomposed).remove(notAsciiLetterOrDigit);
 }
 
 // Labels get names too, so tests can reach them: "lb" plus what they label.
@@ -118,7 +118,8 @@ Form::Form(std::initializer_list<Item> items)
                        },
                        [&](Space space) {
                            addCaptionAlone();
-                           form->addItem(new QSpacerItem(0, space.size, QSizePolicy::Minimum, QSizePolicy::Fixed));
+                           form->addItem(
+                               new QSpacerItem(0, space.size, QSizePolicy::Minimum, QSizePolicy::Fixed));
                        },
                    },
                    item.value());

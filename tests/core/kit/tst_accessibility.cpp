@@ -38,7 +38,7 @@ private Q_SLOTS:
         auto form = new QFormLayout(&window);
         auto edCliente = new QLineEdit;
         edCliente->setObjectName("Cliente");
-        form->addRow(QString::fromUtf8("&Paciente:"), edCliente);
+        form->addRow(QString("&Paciente:"), edCliente);
         auto edCPF = new QLineEdit;
         edCPF->setObjectName("CPF");
         auto cpfLabel = new QLabel("<b>CPF:</b>");
@@ -52,16 +52,16 @@ private Q_SLOTS:
         form->addRow(ativo);
         auto btNav = new QToolButton;
         btNav->setObjectName("btNav");
-        btNav->setToolTip(QString::fromUtf8("Próximo registro"));
+        btNav->setToolTip(QString("Próximo registro"));
         form->addRow(btNav);
-        auto group = new QGroupBox(QString::fromUtf8(" Medição "));
+        auto group = new QGroupBox(QString(" Medição "));
         group->setObjectName("gbMedicao");
         form->addRow(group);
         auto tabs = new QTabWidget;
         tabs->setObjectName("PageControl");
         auto pressure = new QWidget;
         pressure->setObjectName("tsPressao");
-        tabs->addTab(pressure, QString::fromUtf8("&Pressão"));
+        tabs->addTab(pressure, QString("&Pressão"));
         form->addRow(tabs);
         auto named = new QLineEdit;
         named->setObjectName("edNamed");
@@ -77,9 +77,9 @@ private Q_SLOTS:
         QCOMPARE(edCPF->accessibleName(), QString("CPF:"));
         QCOMPARE(btGravar->accessibleName(), QString("F12 - Gravar"));
         QCOMPARE(ativo->accessibleName(), QString("Ativo"));
-        QCOMPARE(btNav->accessibleName(), QString::fromUtf8("Próximo registro"));
-        QCOMPARE(group->accessibleName(), QString::fromUtf8("Medição"));
-        QCOMPARE(pressure->accessibleName(), QString::fromUtf8("Pressão"));
+        QCOMPARE(btNav->accessibleName(), QString("Próximo registro"));
+        QCOMPARE(group->accessibleName(), QString("Medição"));
+        QCOMPARE(pressure->accessibleName(), QString("Pressão"));
         QCOMPARE(named->accessibleName(), QString("Nome dado"));
         QCOMPARE(bare->accessibleName(), QString());
     }

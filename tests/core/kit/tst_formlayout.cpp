@@ -28,7 +28,7 @@ private Q_SLOTS:
         btCancelar->setObjectName("btCancelar");
 
         Column {
-            group(QString::fromUtf8(" Identificação "),
+            group(QString(" Identificação "),
                   Form {"&Paciente:", Cliente, "Profissão:", Profissao}),
             Row {btGravar, btCancelar, Stretch()},
             "Rodapé",

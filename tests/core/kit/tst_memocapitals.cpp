@@ -17,12 +17,12 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("kept");
-        const QString small = QString::fromUtf8("áéíóúçãõàèìòùâêîôû");
-        const QString capital = QString::fromUtf8("ÁÉÍÓÚÇÃÕÀÈÌÒÙÂÊÎÔÛ");
+        const QString small = QString("áéíóúçãõàèìòùâêîôû");
+        const QString capital = QString("ÁÉÍÓÚÇÃÕÀÈÌÒÙÂÊÎÔÛ");
         for (qsizetype i = 0; i < small.size(); ++i)
             QTest::newRow(qPrintable(small.at(i) + QString(" becomes capital"))) << QString(small.at(i))
                                                                              << QString(capital.at(i));
-        for (const QChar stays : QString::fromUtf8("äëïöüñÿå"))
+        for (const QChar stays : QString("äëïöüñÿå"))
             QTest::newRow(qPrintable(stays + QString(" stays small"))) << QString(stays) << QString(stays);
         QTest::newRow("a") << "a" << "A";
         QTest::newRow("z") << "z" << "Z";
@@ -47,10 +47,10 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("kept");
-        QTest::newRow("ação") << QString::fromUtf8("ação") << QString::fromUtf8("AÇÃO");
-        QTest::newRow("lingüiça") << QString::fromUtf8("lingüiça") << QString::fromUtf8("LINGüIÇA");
-        QTest::newRow("mixed text") << QString::fromUtf8("Pão, 2x ao dia; não usar.")
-                                    << QString::fromUtf8("PÃO, 2X AO DIA; NÃO USAR.");
+        QTest::newRow("ação") << QString("ação") << QString("AÇÃO");
+        QTest::newRow("lingüiça") << QString("lingüiça") << QString("LINGüIÇA");
+        QTest::newRow("mixed text") << QString("Pão, 2x ao dia; não usar.")
+                                    << QString("PÃO, 2X AO DIA; NÃO USAR.");
     }
 
     void typedWords()
@@ -86,19 +86,19 @@ private Q_SLOTS:
         QPlainTextEdit memo;
         MemoCapitals::install(&memo);
         QInputMethodEvent commit;
-        commit.setCommitString(QString::fromUtf8("lingüiça"));
+        commit.setCommitString(QString("lingüiça"));
         QCoreApplication::sendEvent(&memo, &commit);
-        QCOMPARE(memo.toPlainText(), QString::fromUtf8("LINGüIÇA"));
+        QCOMPARE(memo.toPlainText(), QString("LINGüIÇA"));
     }
 
     void textSetByTheProgramIsKept()
     {
         QPlainTextEdit memo;
         MemoCapitals::install(&memo);
-        memo.setPlainText(QString::fromUtf8("ação"));
+        memo.setPlainText(QString("ação"));
         QTest::keyClick(&memo, Qt::Key_End);
         typeText(&memo, "s");
-        QCOMPARE(memo.toPlainText(), QString::fromUtf8("açãoS"));
+        QCOMPARE(memo.toPlainText(), QString("açãoS"));
     }
 };
 

@@ -16,9 +16,9 @@ private Q_SLOTS:
         QTest::addColumn<int>("maxLength");
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("name") << 40 << QString::fromUtf8("joão da silva") << QString::fromUtf8("JOÃO DA SILVA");
-        QTest::newRow("cut at max length") << 6 << QString::fromUtf8("conceição") << QString::fromUtf8("CONCEI");
-        QTest::newRow("diaeresis follows Qt") << 10 << QString::fromUtf8("lingüiça") << QString::fromUtf8("LINGÜIÇA");
+        QTest::newRow("name") << 40 << QString("joão da silva") << QString("JOÃO DA SILVA");
+        QTest::newRow("cut at max length") << 6 << QString("conceição") << QString("CONCEI");
+        QTest::newRow("diaeresis follows Qt") << 10 << QString("lingüiça") << QString("LINGÜIÇA");
         QTest::newRow("digits and signs") << 10 << "ap. 2-b" << "AP. 2-B";
     }
 
@@ -37,9 +37,9 @@ private Q_SLOTS:
     {
         UpperLineEdit edit(8);
         typeText(&edit, "rua ");
-        QGuiApplication::clipboard()->setText(QString::fromUtf8("são joão"));
+        QGuiApplication::clipboard()->setText(QString("são joão"));
         edit.paste();
-        QCOMPARE(edit.text(), QString::fromUtf8("RUA SÃO "));
+        QCOMPARE(edit.text(), QString("RUA SÃO "));
     }
 
     void cursorStaysWhereTheLetterWasTyped()
@@ -59,8 +59,8 @@ private Q_SLOTS:
         combo.addItems({"JEJUM", "PRANDIAL"});
         setUpperCaseTyping(&combo);
         combo.clearEditText();
-        typeText(combo.lineEdit(), QString::fromUtf8("pós-refeição"));
-        QCOMPARE(combo.currentText(), QString::fromUtf8("PÓS-REFEIÇÃO"));
+        typeText(combo.lineEdit(), QString("pós-refeição"));
+        QCOMPARE(combo.currentText(), QString("PÓS-REFEIÇÃO"));
     }
 
     void lowerCaseTypingForAddresses()
