@@ -202,6 +202,16 @@ void tst_LockManager::writersStopTableLock()
     b.endWrite(QStringLiteral("crm"), p.B());
     a.endWrite(QStringLiteral("crm"), p.A());
     QVERIFY2(b.tryLockTable(QStringLiteral("crm"), p.B(), &error), qPrintable(error));
+    b.unlockTable(QStringLiteral("crm"), p.B());
+
+    // A refused table lock leaves the asker's own write in force.
+    QVERIFY(a.tryBeginWrite(QStringLiteral("crm"), p.A()));
+    QVERIFY(b.tryBeginWrite(QStringLiteral("crm"), p.B()));
+    QVERIFY(!a.tryLockTable(QStringLiteral("crm"), p.A()));
+    b.endWrite(QStringLiteral("crm"), p.B());
+    QVERIFY(!b.tryLockTable(QStringLiteral("crm"), p.B(), &error));
+    QCOMPARE(error, TableBusy);
+    a.endWrite(QStringLiteral("crm"), p.A());
 }
 
 void tst_LockManager::closedSessionFreesItsLocks()
