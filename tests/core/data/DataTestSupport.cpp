@@ -87,6 +87,30 @@ std::unique_ptr<Database> TestDatabase::openAnother(QString *error) const
     return Database::open(m_settings, error);
 }
 
+SharedTestDatabases::SharedTestDatabases(Fill fill)
+    : m_fill(std::move(fill))
+{}
+
+// Newest first, so each TestHome gives back the TERVANE_HOME it found.
+SharedTestDatabases::~SharedTestDatabases()
+{
+    while (!m_databases.empty())
+        m_databases.pop_back();
+}
+
+Database *SharedTestDatabases::get(const QString &backend, QString *error)
+{
+    for (auto &[name, database] : m_databases) {
+        if (name == backend)
+            return &database->database();
+    }
+    auto database = std::make_unique<TestDatabase>(backend);
+    if (!database->create(error) || (m_fill && !m_fill(database->database(), error)))
+        return nullptr;
+    m_databases.emplace_back(backend, std::move(database));
+    return &m_databases.back().second->database();
+}
+
 namespace DataTestSupport {
 
 void addBackendRows()

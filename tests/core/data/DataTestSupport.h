@@ -6,7 +6,10 @@
 #include <QString>
 #include <QStringList>
 #include <QtTest>
+#include <functional>
 #include <memory>
+#include <utility>
+#include <vector>
 
 // A fresh data location for one test, on SQLite (a file under a fresh TERVANE_HOME) or on
 // PostgreSQL (a new database on the test server, dropped when the object goes).
@@ -38,6 +41,23 @@ private:
     std::unique_ptr<Database> m_database;
 };
 
+// One database per backend that the read-only tests of one test object share, filled once
+// on first use, so that a table of cases does not pay for a new database per row.
+class SharedTestDatabases
+{
+public:
+    using Fill = std::function<bool(Database &database, QString *error)>;
+    explicit SharedTestDatabases(Fill fill);
+    ~SharedTestDatabases();
+
+    // The filled database of the backend; nullptr with the reason on failure.
+    Database *get(const QString &backend, QString *error);
+
+private:
+    Fill m_fill;
+    std::vector<std::pair<QString, std::unique_ptr<TestDatabase>>> m_databases;
+};
+
 namespace DataTestSupport {
 inline const QStringList backends = {QStringLiteral("sqlite"), QStringLiteral("postgres")};
 // Adds the column "backend" and one row per backend, as the only data of a test.
@@ -46,18 +66,34 @@ void addBackendRows();
 AliasSettings postgresSettings(const PostgresTestServer &server, const QString &database);
 }
 
-// Opens a fresh TestDatabase named `name` for the row's "backend"; skips (or fails under CI)
-// when a PostgreSQL row has no server.
+// Skips (or fails under CI) a "postgres" row when the test server is not there.
+#define TERVANE_REQUIRE_BACKEND(backend)                                              \
+    do {                                                                              \
+        if ((backend) == QLatin1String("postgres")) {                                 \
+            PostgresTestServer server_;                                               \
+            TERVANE_REQUIRE_POSTGRES(server_);                                        \
+        }                                                                             \
+    } while (false)
+
+// Opens a fresh TestDatabase named `name` for the row's "backend".
 #define TERVANE_TEST_DATABASE(name)                                                   \
     QFETCH(QString, backend);                                                         \
+    TERVANE_REQUIRE_BACKEND(backend);                                                 \
     TestDatabase name(backend);                                                       \
-    if (name.isPostgres()) {                                                          \
-        PostgresTestServer server_;                                                   \
-        TERVANE_REQUIRE_POSTGRES(server_);                                            \
-    }                                                                                 \
     do {                                                                              \
         QString error_;                                                               \
         QVERIFY2(name.create(&error_), qPrintable(error_));                           \
+    } while (false)
+
+// `pointer` becomes the row's backend's database of the SharedTestDatabases `pool`.
+#define TERVANE_SHARED_DATABASE(pointer, pool)                                        \
+    QFETCH(QString, backend);                                                         \
+    TERVANE_REQUIRE_BACKEND(backend);                                                 \
+    Database *pointer = nullptr;                                                      \
+    do {                                                                              \
+        QString error_;                                                               \
+        pointer = (pool).get(backend, &error_);                                       \
+        QVERIFY2(pointer, qPrintable(error_));                                        \
     } while (false)
 
 // Verifies a QSqlQuery-like call and prints the driver's text when it fails.

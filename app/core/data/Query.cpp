@@ -1,0 +1,341 @@
+#include "Query.h"
+
+#include "Database.h"
+#include "Dialect.h"
+#include "SchemaNames.h"
+
+#include <QSqlError>
+#include <QSqlRecord>
+
+using namespace SchemaNames;
+
+struct Condition::Node
+{
+    enum class Kind { Compare, IsNull, IsNotNull, Between, MonthOf, All, Any };
+
+    Kind kind = Kind::Compare;
+    QString op; // for Compare: one of = <> < <= > >=
+    QString field;
+    QVariantList values;
+    QList<std::shared_ptr<const Node>> children;
+};
+
+namespace {
+
+using Node = Condition::Node;
+
+std::shared_ptr<const Node> leaf(Node::Kind kind, const QString &field, const QVariantList &values,
+                                 const QString &op = QString())
+{
+    auto node = std::make_shared<Node>();
+    node->kind = kind;
+    node->op = op;
+    node->field = field;
+    node->values = values;
+    return node;
+}
+
+}
+
+Condition::Condition(std::shared_ptr<const Node> node)
+    : m_node(std::move(node))
+{}
+
+Condition Condition::equals(const QString &field, const QVariant &value)
+{
+    return Condition(leaf(Node::Kind::Compare, field, {value}, QStringLiteral("=")));
+}
+
+Condition Condition::notEquals(const QString &field, const QVariant &value)
+{
+    return Condition(leaf(Node::Kind::Compare, field, {value}, QStringLiteral("<>")));
+}
+
+Condition Condition::less(const QString &field, const QVariant &value)
+{
+    return Condition(leaf(Node::Kind::Compare, field, {value}, QStringLiteral("<")));
+}
+
+Condition Condition::lessOrEqual(const QString &field, const QVariant &value)
+{
+    return Condition(leaf(Node::Kind::Compare, field, {value}, QStringLiteral("<=")));
+}
+
+Condition Condition::greater(const QString &field, const QVariant &value)
+{
+    return Condition(leaf(Node::Kind::Compare, field, {value}, QStringLiteral(">")));
+}
+
+Condition Condition::greaterOrEqual(const QString &field, const QVariant &value)
+{
+    return Condition(leaf(Node::Kind::Compare, field, {value}, QStringLiteral(">=")));
+}
+
+Condition Condition::isNull(const QString &field)
+{
+    return Condition(leaf(Node::Kind::IsNull, field, {}));
+}
+
+Condition Condition::isNotNull(const QString &field)
+{
+    return Condition(leaf(Node::Kind::IsNotNull, field, {}));
+}
+
+Condition Condition::between(const QString &field, const QVariant &low, const QVariant &high)
+{
+    return Condition(leaf(Node::Kind::Between, field, {low, high}));
+}
+
+Condition Condition::monthOf(const QString &field, int month)
+{
+    return Condition(leaf(Node::Kind::MonthOf, field, {month}));
+}
+
+Condition Condition::allOf(const QList<Condition> &conditions)
+{
+    auto node = std::make_shared<Node>();
+    node->kind = Node::Kind::All;
+    for (const Condition &c : conditions)
+        node->children.append(c.m_node);
+    return Condition(node);
+}
+
+Condition Condition::anyOf(const QList<Condition> &conditions)
+{
+    auto node = std::make_shared<Node>();
+    node->kind = Node::Kind::Any;
+    for (const Condition &c : conditions)
+        node->children.append(c.m_node);
+    return Condition(node);
+}
+
+namespace {
+
+struct FilterBuilder
+{
+    const TableDef &table;
+    const Dialect &dialect;
+    QVariantList bound;
+    QString error;
+
+    const FieldDef *field(const QString &name)
+    {
+        const FieldDef *def = table.field(name);
+        if (!def && error.isEmpty())
+            error = QStringLiteral("A tabela %1 não tem o campo \"%2\".").arg(table.name, name);
+        return def;
+    }
+
+    QString bind(const FieldDef &def, const QVariant &value)
+    {
+        bound.append(dialect.toStorage(def.type, value));
+        return QStringLiteral("?");
+    }
+
+    QString sql(const Node &node)
+    {
+        switch (node.kind) {
+        case Node::Kind::All:
+        case Node::Kind::Any: {
+            if (node.children.isEmpty())
+                return node.kind == Node::Kind::All ? QStringLiteral("1 = 1") : QStringLiteral("1 = 0");
+            QStringList parts;
+            for (const auto &child : node.children)
+                parts.append(QLatin1Char('(') + sql(*child) + QLatin1Char(')'));
+            return parts.join(node.kind == Node::Kind::All ? QLatin1String(" AND ") : QLatin1String(" OR "));
+        }
+        default:
+            break;
+        }
+        const FieldDef *def = field(node.field);
+        if (!def)
+            return QString();
+        const QString column = quoted(SchemaNames::column(def->name));
+        switch (node.kind) {
+        case Node::Kind::Compare: {
+            // A comparison with no value means "is empty" / "is not empty", as a filter on a blank field does.
+            const QVariant stored = dialect.toStorage(def->type, node.values.first());
+            if (stored.isNull() && (node.op == QLatin1String("=") || node.op == QLatin1String("<>")))
+                return column + (node.op == QLatin1String("=") ? QLatin1String(" IS NULL") : QLatin1String(" IS NOT NULL"));
+            return column + QLatin1Char(' ') + node.op + QLatin1Char(' ') + bind(*def, node.values.first());
+        }
+        case Node::Kind::IsNull:
+            return column + QLatin1String(" IS NULL");
+        case Node::Kind::IsNotNull:
+            return column + QLatin1String(" IS NOT NULL");
+        case Node::Kind::Between: {
+            const QString low = bind(*def, node.values.at(0));
+            const QString high = bind(*def, node.values.at(1));
+            return column + QLatin1String(" BETWEEN ") + low + QLatin1String(" AND ") + high;
+        }
+        case Node::Kind::MonthOf:
+            if (def->type != FieldType::Date) {
+                error = QStringLiteral("O campo \"%1\" não é uma data.").arg(def->name);
+                return QString();
+            }
+            bound.append(node.values.first().toInt());
+            return dialect.monthOf(column) + QLatin1String(" = ?");
+        case Node::Kind::All:
+        case Node::Kind::Any:
+            break;
+        }
+        return QString();
+    }
+};
+
+}
+
+Query::Query(Database &database, const QString &table)
+    : m_database(database)
+    , m_query(database.connection())
+{
+    if (const TableDef *def = Catalog::table(table)) {
+        m_table = *def;
+    } else {
+        m_known = false;
+        m_table.name = table;
+    }
+}
+
+Query::Query(Database &database, const TableDef &table)
+    : m_database(database)
+    , m_table(table)
+    , m_query(database.connection())
+{}
+
+Query &Query::orderBy(const QStringList &fields, Qt::SortOrder order)
+{
+    for (const QString &field : fields) {
+        m_order.append(field);
+        m_descending.append(order == Qt::DescendingOrder);
+    }
+    return *this;
+}
+
+Query &Query::where(const Condition &condition)
+{
+    m_condition = condition.m_node;
+    return *this;
+}
+
+bool Query::fail(const QString &text, QString *error)
+{
+    m_error = text;
+    if (error)
+        *error = text;
+    return false;
+}
+
+bool Query::buildFilter(QString *sql, QVariantList *bound)
+{
+    if (!m_known) {
+        m_error = QStringLiteral("A tabela %1 não existe.").arg(m_table.name);
+        return false;
+    }
+    if (!m_condition)
+        return true;
+    FilterBuilder builder{m_table, m_database.dialect(), {}, {}};
+    const QString filter = builder.sql(*m_condition);
+    if (!builder.error.isEmpty()) {
+        m_error = builder.error;
+        return false;
+    }
+    *sql += QLatin1String(" WHERE ") + filter;
+    *bound = builder.bound;
+    return true;
+}
+
+bool Query::run(QSqlQuery &query, const QString &select, bool ordered)
+{
+    QString sql = select + QLatin1String(" FROM ") + quoted(SchemaNames::table(m_table));
+    QVariantList bound;
+    if (!buildFilter(&sql, &bound))
+        return false;
+    // Blanks first in ascending order on both backends; the key makes the order total.
+    QStringList terms;
+    QStringList used;
+    for (qsizetype i = 0; i < m_order.size(); ++i) {
+        const FieldDef *def = m_table.field(m_order.at(i));
+        if (!def) {
+            m_error = QStringLiteral("A tabela %1 não tem o campo \"%2\".").arg(m_table.name, m_order.at(i));
+            return false;
+        }
+        const QString column = hasFoldColumn(m_table, def->name) ? foldColumn(def->name) : SchemaNames::column(def->name);
+        used.append(column);
+        terms.append(quoted(column) + (m_descending.at(i) ? QLatin1String(" DESC NULLS LAST") : QLatin1String(" ASC NULLS FIRST")));
+    }
+    for (const QString &key : keyColumns(m_table)) {
+        if (!used.contains(key))
+            terms.append(quoted(key) + QLatin1String(" ASC NULLS FIRST"));
+    }
+    if (ordered)
+        sql += QLatin1String(" ORDER BY ") + terms.join(QLatin1String(", "));
+    query = QSqlQuery(m_database.connection());
+    query.setForwardOnly(true);
+    if (!query.prepare(sql)) {
+        m_error = query.lastError().text();
+        return false;
+    }
+    for (const QVariant &value : bound)
+        query.addBindValue(value);
+    if (!query.exec()) {
+        m_error = query.lastError().text();
+        return false;
+    }
+    return true;
+}
+
+bool Query::exec(QString *error)
+{
+    m_error.clear();
+    m_columns.clear();
+    if (!run(m_query, QStringLiteral("SELECT *"), true))
+        return fail(m_error, error);
+    const QSqlRecord record = m_query.record();
+    for (const FieldDef &field : m_table.fields)
+        m_columns.append(record.indexOf(SchemaNames::column(field.name)));
+    return true;
+}
+
+bool Query::next()
+{
+    return m_query.isActive() && m_query.next();
+}
+
+QVariant Query::value(const QString &field) const
+{
+    for (qsizetype i = 0; i < m_table.fields.size(); ++i) {
+        if (m_table.fields.at(i).name.compare(field, Qt::CaseInsensitive) == 0)
+            return valueAt(i);
+    }
+    return QVariant();
+}
+
+QVariant Query::valueAt(qsizetype fieldIndex) const
+{
+    const int column = m_columns.value(fieldIndex, -1);
+    if (column < 0 || !m_query.isValid())
+        return QVariant();
+    return m_database.dialect().fromStorage(m_table.fields.at(fieldIndex).type, m_query.value(column));
+}
+
+QVariantMap Query::values() const
+{
+    QVariantMap row;
+    for (qsizetype i = 0; i < m_table.fields.size(); ++i)
+        row.insert(m_table.fields.at(i).name, valueAt(i));
+    return row;
+}
+
+int Query::count(QString *error)
+{
+    m_error.clear();
+    QSqlQuery counting(m_database.connection());
+    if (!run(counting, QStringLiteral("SELECT COUNT(*)"), false) || !counting.next()) {
+        if (m_error.isEmpty())
+            m_error = counting.lastError().text();
+        fail(m_error, error);
+        return -1;
+    }
+    return counting.value(0).toInt();
+}
