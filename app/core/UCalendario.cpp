@@ -1,5 +1,7 @@
 #include "UCalendario.h"
 
+#include "Accessibility.h"
+
 #include <QCalendarWidget>
 #include <QPushButton>
 #include <QScreen>
@@ -19,7 +21,6 @@ TFormCalendario::TFormCalendario(QWidget *parent)
 
     auto *fechar = new QPushButton(QStringLiteral("Fechar"), this);
     fechar->setObjectName(QStringLiteral("btFechar"));
-    fechar->setAccessibleName(QStringLiteral("Fechar"));
     fechar->setAutoDefault(false);
     connect(fechar, &QPushButton::clicked, this, &QDialog::close);
 
@@ -27,6 +28,7 @@ TFormCalendario::TFormCalendario(QWidget *parent)
     layout->addWidget(m_calendar);
     layout->addWidget(fechar, 0, Qt::AlignHCenter);
     layout->setSizeConstraint(QLayout::SetFixedSize);
+    Accessibility::nameControls(this);
 }
 
 void TFormCalendario::showEvent(QShowEvent *event)

@@ -1,5 +1,6 @@
 #include "UTervane.h"
 
+#include "Accessibility.h"
 #include "AppContext.h"
 #include "ExternalPrograms.h"
 #include "RotinasGerais.h"
@@ -7,7 +8,6 @@
 #include "Unit16.h"
 #include "Clock.h"
 
-#include <QApplication>
 #include <QLabel>
 #include <QLocale>
 #include <QMdiArea>
@@ -24,11 +24,6 @@ constexpr int HintDurationMs = 3000;
 
 // The item each of btBarra1..btBarra7 stands for.
 const QList<QList<int>> ToolbarItemPaths = {{0, 0}, {0, 1}, {0, 2}, {1}, {3, 0}, {3, 1}, {3, 2}};
-
-QString plainCaption(QString caption)
-{
-    return caption.remove(QLatin1Char('&'));
-}
 }
 
 TFormTervane::TFormTervane(QWidget *parent)
@@ -50,6 +45,7 @@ TFormTervane::TFormTervane(QWidget *parent)
     createToolBar();
     createStatusBar();
     disableAllWorkItems();
+    Accessibility::nameControls(this);
 
     m_timer1 = new QTimer(this);
     m_timer1->setObjectName(QStringLiteral("Timer1"));
@@ -83,7 +79,7 @@ QMenu *TFormTervane::addSubmenu(const char *name, const QString &caption)
 {
     QMenu *menu = menuBar()->addMenu(caption);
     menu->setObjectName(QLatin1String(name) + QStringLiteral("Menu"));
-    menu->setAccessibleName(plainCaption(caption));
+    menu->setAccessibleName(Accessibility::withoutMnemonic(caption));
     menu->menuAction()->setObjectName(QLatin1String(name));
     return menu;
 }

@@ -1,5 +1,6 @@
 #include "Unit16.h"
 
+#include "Accessibility.h"
 #include "RotinasGerais.h"
 
 #include <QFont>
@@ -41,7 +42,6 @@ TAboutBox::TAboutBox(QWidget *parent)
 
     auto *ok = new QPushButton(QStringLiteral("&Ok"), this);
     ok->setObjectName(QStringLiteral("OKButton"));
-    ok->setAccessibleName(QStringLiteral("Ok"));
     ok->setDefault(true);
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
 
@@ -54,6 +54,7 @@ TAboutBox::TAboutBox(QWidget *parent)
     layout->addWidget(m_version);
     layout->addWidget(ok, 0, Qt::AlignHCenter);
     layout->setSizeConstraint(QLayout::SetFixedSize);
+    Accessibility::nameControls(this);
 }
 
 void TAboutBox::showEvent(QShowEvent *event)

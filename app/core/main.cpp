@@ -1,3 +1,4 @@
+#include "Alias.h"
 #include "MessageBoxes.h"
 #include "SingleInstance.h"
 #include "UTervane.h"
@@ -20,6 +21,8 @@ int main(int argc, char *argv[])
     }
 
     auto *mainWindow = new TFormTervane;
+    mainWindow->setSiteAddress(WorkstationSettings::value(QStringLiteral("SiteAddress"),
+                                                          QString::fromLatin1(TFormTervane::DefaultSiteAddress)));
     QApplication::setWindowIcon(mainWindow->windowIcon());
     MessageBoxes::setDefaultOwner(mainWindow);
 

@@ -59,6 +59,23 @@ private Q_SLOTS:
         QCOMPARE(about->findChild<QPushButton *>(QStringLiteral("OKButton"))->text(), QStringLiteral("&Ok"));
     }
 
+    void everyControlHasAnAccessibleName()
+    {
+        QMainWindow owner;
+        const QList<QWidget *> windows = {new TFormCalendario(&owner), new TAboutBox(&owner)};
+        for (const QWidget *window : windows) {
+            for (const QWidget *control : window->findChildren<QWidget *>()) {
+                if (control->objectName().isEmpty() || control->objectName().startsWith(QLatin1String("qt_"))
+                    || qobject_cast<const QLabel *>(control)) {
+                    continue;
+                }
+                QVERIFY2(!control->accessibleName().isEmpty(), qPrintable(control->objectName()));
+            }
+        }
+        QCOMPARE(windows.at(1)->findChild<QPushButton *>(QStringLiteral("OKButton"))->accessibleName(),
+                 QStringLiteral("Ok"));
+    }
+
     void closing_data()
     {
         QTest::addColumn<bool>("about");

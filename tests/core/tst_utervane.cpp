@@ -213,6 +213,20 @@ private Q_SLOTS:
         QCOMPARE(hints, expectedHints);
     }
 
+    void everyControlHasAnAccessibleName()
+    {
+        TFormTervane window;
+        for (const QWidget *control : window.findChildren<QWidget *>()) {
+            if (control->objectName().isEmpty() || control->objectName().startsWith(QLatin1String("qt_")))
+                continue;
+            QVERIFY2(!control->accessibleName().isEmpty(), qPrintable(control->objectName()));
+        }
+        QCOMPARE(window.findChild<QMenu *>(QStringLiteral("Relatrios1Menu"))->accessibleName(),
+                 QStringLiteral("Relatórios"));
+        QCOMPARE(window.findChild<QToolButton *>(QStringLiteral("btBarra8"))->accessibleName(),
+                 QStringLiteral("Acessa o site de Tervane"));
+    }
+
     void statusBarPanels()
     {
         TFormTervane window;
