@@ -17,6 +17,8 @@ class QWidget;
 // - Esc closes the window (or clicks the button bound to it, or runs the window's own action);
 // - function keys click their buttons, but only while those are enabled and shown;
 // - Up and Down jump between chosen fields.
+// A grid's cell editor keeps Enter, Esc and the arrows; popups and dialogs opened from the window are not
+// covered. Keys handled here also win over menu shortcuts of the main window.
 // The window may be a top-level window or the widget inside an MDI sub-window.
 class KeyPreview : public QObject
 {
@@ -30,7 +32,7 @@ public:
     // On by default. Off: Enter goes to the controls as usual (a dialog's default button, say).
     void setEnterAsTab(bool on) { m_enterAsTab = on; }
     bool enterAsTab() const { return m_enterAsTab; }
-    // Enter in this control (or in a control it is the focus proxy of) runs the action instead.
+    // Enter in this control (or in a part of it, like an editable combo box's line edit) runs the action.
     void setEnterAction(QWidget *widget, std::function<void()> action);
     // Enter in `from` puts the focus on `to`.
     void setEnterFocus(QWidget *from, QWidget *to);
