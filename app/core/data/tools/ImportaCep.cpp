@@ -61,7 +61,9 @@ int main(int argc, char *argv[])
         return fail(QStringLiteral("Não foi possível abrir o banco de dados: %1").arg(error), 2);
     QSqlDatabase connection = database->connection();
     if (!connection.transaction())
-        return fail(QStringLiteral("Não foi possível iniciar a importação: %1").arg(connection.lastError().text()), 2);
+        return fail(QStringLiteral("Não foi possível iniciar a importação: %1")
+                        .arg(connection.lastError().text()),
+                    2);
     if (!PostalCodes::clear(*database, &error) || !PostalCodes::insert(*database, list, &error)
         || !connection.commit()) {
         if (error.isEmpty())
