@@ -1,0 +1,42 @@
+#pragma once
+
+#include "Alias.h"
+
+#include <QString>
+#include <memory>
+
+class Database;
+
+struct DataSetSize
+{
+    qint64 patients = 0;
+    qint64 purchases = 0;
+};
+
+// The PostgreSQL server that holds the generated databases (scripts/bench.sh starts one).
+struct BenchServer
+{
+    QString host;
+    int port = 0;
+    QString user;
+};
+
+// Generated data sets, kept between runs: one SQLite folder per size under the cache folder and
+// one PostgreSQL database per size on the benchmark server. A set counts only once its generation
+// finished, so an interrupted run starts that set again.
+class DataSetCache
+{
+public:
+    DataSetCache(const QString &folder, const BenchServer &server);
+
+    // The data set of this size, generated first when it is missing or incomplete.
+    std::unique_ptr<Database> open(AliasSettings::Backend backend, const DataSetSize &size, QString *error);
+
+private:
+    QString key(const DataSetSize &size) const;
+    std::unique_ptr<Database> openSqlite(const DataSetSize &size, QString *error);
+    std::unique_ptr<Database> openPostgres(const DataSetSize &size, QString *error);
+
+    QString m_folder;
+    BenchServer m_server;
+};

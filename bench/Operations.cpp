@@ -1,0 +1,539 @@
+#include "Operations.h"
+
+#include "DataSet.h"
+#include "Database.h"
+#include "Dialect.h"
+#include "Generator.h"
+#include "Query.h"
+#include "SchemaNames.h"
+#include "SyntheticData.h"
+#include "TableCursor.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+
+#include <memory>
+
+namespace {
+
+constexpr int ScreenRows = 25; // rows a grid shows at once
+constexpr int StepsPerWalk = 100; // next/prior steps from one starting place
+constexpr int DaysOfPurchases = 30;
+
+const QStringList PatientGrid{"CodCliente", "Tel1", "Tel2", "Cliente", "Endereco", "Numero", "Complemento", "Bairro"};
+const QString PatientGridColumns = QStringLiteral("codcliente, tel1, tel2, cliente, endereco, numero, complemento, bairro");
+const QStringList PurchaseGrid{"ControleCRM", "DataCompra", "CodMedicamento", "Descricao", "Und",
+                               "Qtde", "Posologia", "Numdias", "ProxCompra", "HoraCompra"};
+const QString PurchaseGridColumns = QStringLiteral(
+    "controlecrm, datacompra, codmedicamento, descricao, und, qtde, posologia, numdias, proxcompra, horacompra");
+const QStringList NextPurchaseFields{"ControleCRM", "CodCliente", "CodMedicamento", "Descricao", "Und",
+                                     "Qtde", "Posologia", "Numdias", "DataCompra", "HoraCompra"};
+
+Sample failed(const QString &error)
+{
+    Sample sample;
+    sample.error = error;
+    return sample;
+}
+
+QString number(const QVariant &value)
+{
+    return QString::number(value.toLongLong());
+}
+
+// A hand-written statement, prepared once and read forward only.
+class RawStatement
+{
+public:
+    RawStatement(Database &database, const QString &sql)
+        : m_sql(sql)
+        , m_query(database.connection())
+    {
+        m_query.setForwardOnly(true);
+        m_prepared = m_query.prepare(sql);
+    }
+
+    bool exec(const QVariantList &binds = {})
+    {
+        if (!m_prepared)
+            return false;
+        for (qsizetype i = 0; i < binds.size(); ++i)
+            m_query.bindValue(int(i), binds.at(i));
+        return m_query.exec();
+    }
+    bool next() { return m_query.next(); }
+    QVariant value(int column) const { return m_query.value(column); }
+    void finish() { m_query.finish(); }
+    QString error() const { return m_sql + QStringLiteral(": ") + m_query.lastError().text(); }
+
+private:
+    QString m_sql;
+    QSqlQuery m_query;
+    bool m_prepared = false;
+};
+
+// What the search window shows of the current row; the answer is its patient code.
+QString readCurrentPatient(const TableCursor &cursor)
+{
+    QVariant code;
+    for (const QString &field : PatientGrid) {
+        const QVariant value = cursor.value(field);
+        if (field == QLatin1String("CodCliente"))
+            code = value;
+    }
+    if (cursor.isEmpty())
+        return QStringLiteral("empty");
+    return number(code);
+}
+
+// Inputs drawn from the data set itself: names, telephones and codes of patients spread over it.
+struct Inputs
+{
+    QStringList names;
+    QStringList phones;
+    QList<qint64> codes;
+    QStringList typedPrefixes; // names typed key by key
+};
+
+Inputs drawInputs(Database &database, qint64 patients, int count)
+{
+    Inputs inputs;
+    Random random(Generator::Seed ^ 0xB0A7ULL);
+    RawStatement row(database, QStringLiteral("SELECT cliente, tel1 FROM clientes WHERE codcliente = ?"));
+    for (int i = 0; i < count; ++i) {
+        const qint64 code = 1 + qint64(random.next() % quint64(qMax<qint64>(1, patients)));
+        if (!row.exec({code}) || !row.next())
+            continue;
+        inputs.names.append(row.value(0).toString());
+        inputs.phones.append(row.value(1).toString());
+        inputs.codes.append(code);
+        row.finish();
+    }
+    for (const QString &name : inputs.names.mid(0, 20)) {
+        for (int length = 1; length <= qMin(12, int(name.size())); ++length)
+            inputs.typedPrefixes.append(name.left(length));
+    }
+    return inputs;
+}
+
+Operation openFirstScreen(Database &database, int repetitions)
+{
+    auto count = std::make_shared<RawStatement>(database, QStringLiteral("SELECT COUNT(*) FROM clientes"));
+    auto screen = std::make_shared<RawStatement>(
+        database, QStringLiteral("SELECT %1 FROM clientes ORDER BY tv_k_cliente, codcliente LIMIT %2")
+                      .arg(PatientGridColumns)
+                      .arg(ScreenRows));
+    Operation operation;
+    operation.name = QStringLiteral("open_name_order_first_screen");
+    operation.repetitions = repetitions;
+    operation.project = [&database](int) {
+        std::unique_ptr<TableCursor> cursor;
+        QStringList codes;
+        bool ok = false;
+        int rows = 0;
+        Sample sample;
+        sample.ms = elapsedMs([&] {
+            cursor = std::make_unique<TableCursor>(database, QStringLiteral("Clientes"));
+            ok = cursor->setOrderByFields(QStringLiteral("Cliente")) && cursor->open();
+            rows = cursor->rowCount();
+            for (int i = 0; ok && i < qMin(rows, ScreenRows); ++i)
+                codes.append(number(cursor->valuesAt(i, PatientGrid).value(0)));
+        });
+        if (!ok)
+            return failed(cursor->lastError().text);
+        sample.answer = QString::number(rows) + u':' + codes.join(u',');
+        return sample;
+    };
+    operation.raw = [count, screen](int) {
+        QStringList codes;
+        qint64 rows = 0;
+        bool ok = true;
+        Sample sample;
+        sample.ms = elapsedMs([&] {
+            ok = count->exec() && count->next();
+            rows = count->value(0).toLongLong();
+            count->finish();
+            ok = ok && screen->exec();
+            while (ok && screen->next())
+                codes.append(number(screen->value(0)));
+            screen->finish();
+        });
+        if (!ok)
+            return failed(count->error() + screen->error());
+        sample.answer = QString::number(rows) + u':' + codes.join(u',');
+        return sample;
+    };
+    return operation;
+}
+
+// One cursor kept open across repetitions, as a window keeps its table object.
+std::shared_ptr<TableCursor> openCursor(Database &database, const QString &table, const QString &orderFields,
+                                        QString *error)
+{
+    auto cursor = std::make_shared<TableCursor>(database, table);
+    if ((!orderFields.isEmpty() && !cursor->setOrderByFields(orderFields)) || !cursor->open()) {
+        *error = cursor->lastError().text;
+        return nullptr;
+    }
+    return cursor;
+}
+
+Operation findNearestTyped(Database &database, const Inputs &inputs, int repetitions)
+{
+    auto nearest = std::make_shared<RawStatement>(
+        database, QStringLiteral("SELECT %1 FROM clientes WHERE tv_k_cliente >= ? "
+                                 "ORDER BY tv_k_cliente, codcliente LIMIT %2")
+                      .arg(PatientGridColumns)
+                      .arg(ScreenRows));
+    QString error;
+    std::shared_ptr<TableCursor> cursor = openCursor(database, QStringLiteral("Clientes"), QStringLiteral("Cliente"), &error);
+    const QStringList prefixes = inputs.typedPrefixes;
+
+    Operation operation;
+    operation.name = QStringLiteral("find_nearest_name_keystroke");
+    operation.repetitions = repetitions;
+    operation.project = [cursor, prefixes, error](int repetition) {
+        if (!cursor)
+            return failed(error);
+        const QString typed = prefixes.at(repetition % prefixes.size());
+        bool ok = false;
+        Sample sample;
+        sample.ms = elapsedMs([&] {
+            ok = cursor->findNearest({typed});
+            sample.answer = readCurrentPatient(*cursor);
+        });
+        return ok ? sample : failed(cursor->lastError().text);
+    };
+    operation.raw = [nearest, prefixes](int repetition) {
+        const QString typed = prefixes.at(repetition % prefixes.size());
+        bool ok = false;
+        Sample sample;
+        sample.ms = elapsedMs([&] {
+            ok = nearest->exec({TextFold::fold(typed)});
+            bool first = true;
+            while (ok && nearest->next()) {
+                if (first)
+                    sample.answer = number(nearest->value(0));
+                first = false;
+            }
+            nearest->finish();
+        });
+        return ok ? sample : failed(nearest->error());
+    };
+    return operation;
+}
+
+Operation findKeyByPhone(Database &database, const Inputs &inputs, int repetitions)
+{
+    auto exact = std::make_shared<RawStatement>(
+        database, QStringLiteral("SELECT %1 FROM clientes WHERE tv_k_tel1 = ? AND tel1 = ? "
+                                 "ORDER BY tv_k_tel1, codcliente LIMIT 1")
+                      .arg(PatientGridColumns));
+    QString error;
+    std::shared_ptr<TableCursor> cursor = openCursor(database, QStringLiteral("Clientes"), QStringLiteral("Tel1"), &error);
+    const QStringList phones = inputs.phones;
+
+    Operation operation;
+    operation.name = QStringLiteral("find_key_phone");
+    operation.repetitions = repetitions;
+    operation.project = [cursor, phones, error](int repetition) {
+        if (!cursor)
+            return failed(error);
+        const QString phone = phones.at(repetition % phones.size());
+        bool found = false;
+        Sample sample;
+        sample.ms = elapsedMs([&] {
+            found = cursor->findKey({phone});
+            sample.answer = found ? readCurrentPatient(*cursor) : QStringLiteral("not found");
+        });
+        if (!found && cursor->lastError().isError())
+            return failed(cursor->lastError().text);
+        return sample;
+    };
+    operation.raw = [exact, phones](int repetition) {
+        const QString phone = phones.at(repetition % phones.size());
+        bool ok = false;
+        Sample sample;
+        sample.ms = elapsedMs([&] {
+            ok = exact->exec({TextFold::fold(phone), phone});
+            sample.answer = ok && exact->next() ? number(exact->value(0)) : QStringLiteral("not found");
+            exact->finish();
+        });
+        return ok ? sample : failed(exact->error());
+    };
+    return operation;
+}
+
+// Walks of StepsPerWalk steps from places spread over the name order, forward and backward in
+// turn, so that the walks cross the borders of the windows of rows the cursor reads.
+Operation nextPrior(Database &database, const Inputs &inputs, int repetitions)
+{
+    struct RawPlace
+    {
+        QVariant fold;
+        QVariant code;
+    };
+    const QString columns = PatientGridColumns + QStringLiteral(", tv_k_cliente");
+    auto start = std::make_shared<RawStatement>(
+        database, QStringLiteral("SELECT %1 FROM clientes WHERE tv_k_cliente >= ? "
+                                 "ORDER BY tv_k_cliente, codcliente LIMIT 1")
+                      .arg(columns));
+    auto after = std::make_shared<RawStatement>(
+        database, QStringLiteral("SELECT %1 FROM clientes WHERE (tv_k_cliente, codcliente) > (?, ?) "
+                                 "ORDER BY tv_k_cliente, codcliente LIMIT 1")
+                      .arg(columns));
+    auto before = std::make_shared<RawStatement>(
+        database, QStringLiteral("SELECT %1 FROM clientes WHERE (tv_k_cliente, codcliente) < (?, ?) "
+                                 "ORDER BY tv_k_cliente DESC, codcliente DESC LIMIT 1")
+                      .arg(columns));
+    auto place = std::make_shared<RawPlace>();
+    QString error;
+    std::shared_ptr<TableCursor> cursor = openCursor(database, QStringLiteral("Clientes"), QStringLiteral("Cliente"), &error);
+    const QStringList names = inputs.names;
+    const auto forward = [](int repetition) { return (repetition / StepsPerWalk) % 2 == 0; };
+    const auto startName = [names](int repetition) { return names.at((repetition / StepsPerWalk) % names.size()); };
+
+    Operation operation;
+    operation.name = QStringLiteral("next_prior_name_order");
+    operation.repetitions = repetitions;
+    operation.project = [cursor, error, forward, startName](int repetition) {
+        if (!cursor)
+            return failed(error);
+        if (repetition % StepsPerWalk == 0 && !cursor->findNearest({startName(repetition)}))
+            return failed(cursor->lastError().text);
+        bool ok = false;
+        Sample sample;
+        sample.ms = elapsedMs([&] {
+            ok = forward(repetition) ? cursor->next() : cursor->prior();
+            sample.answer = readCurrentPatient(*cursor);
+        });
+        if ((forward(repetition) && cursor->eof()) || (!forward(repetition) && cursor->bof()))
+            sample.answer = QStringLiteral("end");
+        return ok ? sample : failed(cursor->lastError().text);
+    };
+    operation.raw = [start, after, before, place, forward, startName](int repetition) {
+        const auto read = [place](RawStatement &statement, QString *answer) {
+            if (statement.next()) {
+                *answer = number(statement.value(0));
+                place->fold = statement.value(8);
+                place->code = statement.value(0);
+            } else {
+                *answer = QStringLiteral("end");
+            }
+            statement.finish();
+        };
+        QString ignored;
+        if (repetition % StepsPerWalk == 0) {
+            if (!start->exec({TextFold::fold(startName(repetition))}))
+                return failed(start->error());
+            read(*start, &ignored);
+        }
+        RawStatement &step = forward(repetition) ? *after : *before;
+        bool ok = false;
+        Sample sample;
+        sample.ms = elapsedMs([&] {
+            ok = step.exec({place->fold, place->code});
+            if (ok)
+                read(step, &sample.answer);
+        });
+        return ok ? sample : failed(step.error());
+    };
+    return operation;
+}
+
+Operation recordCount(Database &database, int repetitions)
+{
+    auto count = std::make_shared<RawStatement>(database, QStringLiteral("SELECT COUNT(*) FROM clientes"));
+    Operation operation;
+    operation.name = QStringLiteral("record_count");
+    operation.repetitions = repetitions;
+    operation.project = [&database](int) {
+        QString error;
+        const std::shared_ptr<TableCursor> cursor = openCursor(database, QStringLiteral("Clientes"), QString(), &error);
+        if (!cursor)
+            return failed(error);
+        int rows = 0;
+        Sample sample;
+        sample.ms = elapsedMs([&] { rows = cursor->recordCount(); });
+        sample.answer = QString::number(rows);
+        return sample;
+    };
+    operation.raw = [count](int) {
+        bool ok = false;
+        Sample sample;
+        sample.ms = elapsedMs([&] {
+            ok = count->exec() && count->next();
+            sample.answer = number(count->value(0));
+            count->finish();
+        });
+        return ok ? sample : failed(count->error());
+    };
+    return operation;
+}
+
+// The next-purchase list of one day: the purchases due that day in patient order, each with the
+// patient's name and telephones, and how many there are. screenOnly: just what the grid shows first.
+Operation nextPurchaseDay(Database &database, bool screenOnly, int repetitions)
+{
+    const QString limit = screenOnly ? QStringLiteral(" LIMIT %1").arg(ScreenRows) : QString();
+    auto count = std::make_shared<RawStatement>(database, QStringLiteral("SELECT COUNT(*) FROM crm WHERE proxcompra = ?"));
+    auto list = std::make_shared<RawStatement>(
+        database, QStringLiteral("SELECT c.controlecrm, c.codcliente, cl.cliente, cl.tel1, cl.tel2, c.codmedicamento, "
+                                 "c.descricao, c.und, c.qtde, c.posologia, c.numdias, c.datacompra, c.horacompra "
+                                 "FROM crm c LEFT JOIN clientes cl ON cl.codcliente = CAST(c.codcliente AS INTEGER) "
+                                 "WHERE c.proxcompra = ? ORDER BY c.codcliente, c.controlecrm")
+                      + limit);
+    QString error;
+    std::shared_ptr<TableCursor> patients = openCursor(database, QStringLiteral("Clientes"), QString(), &error);
+    const auto day = [](int repetition) { return SyntheticPurchases::typicalDay().addDays(repetition % DaysOfPurchases); };
+    const int rowLimit = screenOnly ? ScreenRows : std::numeric_limits<int>::max();
+
+    Operation operation;
+    operation.name = screenOnly ? QStringLiteral("next_purchase_day_first_screen") : QStringLiteral("next_purchase_day_all");
+    operation.repetitions = repetitions;
+    operation.project = [&database, patients, error, day, rowLimit](int repetition) {
+        if (!patients)
+            return failed(error);
+        QString failure;
+        QStringList rows;
+        int total = 0;
+        Sample sample;
+        sample.ms = elapsedMs([&] {
+            Query query(database, QStringLiteral("crm"));
+            query.where(Condition::equals(QStringLiteral("ProxCompra"), day(repetition)))
+                .orderBy({QStringLiteral("CodCliente")});
+            total = query.count(&failure);
+            if (!failure.isEmpty() || !query.exec(&failure))
+                return;
+            QVariant shownPatient;
+            QString name;
+            while (rows.size() < rowLimit && query.next()) {
+                const QVariant code = query.value(QStringLiteral("CodCliente"));
+                for (const QString &field : NextPurchaseFields)
+                    query.value(field);
+                if (code != shownPatient) {
+                    shownPatient = code;
+                    const bool found = patients->findKey({code.toInt()});
+                    name = found ? patients->value(QStringLiteral("Cliente")).toString() : QString();
+                    patients->value(QStringLiteral("Tel1"));
+                    patients->value(QStringLiteral("Tel2"));
+                }
+                rows.append(number(query.value(QStringLiteral("ControleCRM"))) + u'/' + name);
+            }
+        });
+        if (!failure.isEmpty())
+            return failed(failure);
+        sample.answer = QString::number(total) + u':' + rows.join(u',');
+        return sample;
+    };
+    operation.raw = [&database, count, list, day, screenOnly](int repetition) {
+        const QVariant stored = database.dialect().toStorage(FieldType::Date, day(repetition));
+        QStringList rows;
+        qint64 total = 0;
+        bool ok = true;
+        Sample sample;
+        sample.ms = elapsedMs([&] {
+            if (screenOnly) {
+                ok = count->exec({stored}) && count->next();
+                total = count->value(0).toLongLong();
+                count->finish();
+            }
+            ok = ok && list->exec({stored});
+            while (ok && list->next()) {
+                for (int column = 3; column <= 12; ++column)
+                    list->value(column);
+                rows.append(number(list->value(0)) + u'/' + list->value(2).toString());
+            }
+            list->finish();
+        });
+        if (!ok)
+            return failed(count->error() + list->error());
+        sample.answer = QString::number(screenOnly ? total : rows.size()) + u':' + rows.join(u',');
+        return sample;
+    };
+    return operation;
+}
+
+// The purchase window's cursor: the purchases of the current patient, linked to the patient cursor.
+Operation detailOfOnePatient(Database &database, const Inputs &inputs, int repetitions)
+{
+    auto purchases = std::make_shared<RawStatement>(
+        database, QStringLiteral("SELECT %1 FROM crm WHERE codcliente = ? ORDER BY codcliente, controlecrm")
+                      .arg(PurchaseGridColumns));
+    QString error;
+    std::shared_ptr<TableCursor> master = openCursor(database, QStringLiteral("Clientes"), QString(), &error);
+    const QList<qint64> codes = inputs.codes;
+
+    Operation operation;
+    operation.name = QStringLiteral("detail_cursor_one_patient");
+    operation.repetitions = repetitions;
+    operation.project = [&database, master, codes, error](int repetition) {
+        if (!master)
+            return failed(error);
+        if (!master->findKey({int(codes.at(repetition % codes.size()))}))
+            return failed(QStringLiteral("patient not found: ") + master->lastError().text);
+        std::unique_ptr<TableCursor> detail;
+        QStringList ids;
+        int rows = 0;
+        bool ok = false;
+        Sample sample;
+        sample.ms = elapsedMs([&] {
+            detail = std::make_unique<TableCursor>(database, QStringLiteral("crm"));
+            ok = detail->setIndexName(QStringLiteral("iCodCliente"))
+                 && detail->setMasterLink(master.get(), QStringLiteral("CodCliente"), QStringLiteral("CodCliente"))
+                 && detail->open();
+            rows = detail->recordCount();
+            for (int guard = 0; ok && !detail->isEmpty() && !detail->eof() && guard <= rows; ++guard) {
+                for (const QString &field : PurchaseGrid)
+                    detail->value(field);
+                ids.append(number(detail->value(QStringLiteral("ControleCRM"))));
+                ok = detail->next();
+            }
+        });
+        if (!ok)
+            return failed(detail->lastError().text);
+        sample.answer = QString::number(rows) + u':' + ids.join(u',');
+        return sample;
+    };
+    operation.raw = [purchases, codes](int repetition) {
+        QStringList ids;
+        bool ok = false;
+        Sample sample;
+        sample.ms = elapsedMs([&] {
+            ok = purchases->exec({codes.at(repetition % codes.size())});
+            while (ok && purchases->next()) {
+                for (int column = 1; column < 10; ++column)
+                    purchases->value(column);
+                ids.append(number(purchases->value(0)));
+            }
+            purchases->finish();
+        });
+        if (!ok)
+            return failed(purchases->error());
+        sample.answer = QString::number(ids.size()) + u':' + ids.join(u',');
+        return sample;
+    };
+    return operation;
+}
+
+}
+
+namespace Operations {
+
+QList<Operation> all(Database &database, const DataSetSize &size, int keystrokes)
+{
+    const Inputs inputs = drawInputs(database, size.patients, 200);
+    const int heavy = qMax(5, keystrokes / 10);
+    return {
+        openFirstScreen(database, heavy),
+        findNearestTyped(database, inputs, keystrokes),
+        findKeyByPhone(database, inputs, keystrokes),
+        nextPrior(database, inputs, 2 * keystrokes),
+        recordCount(database, heavy),
+        nextPurchaseDay(database, true, heavy),
+        nextPurchaseDay(database, false, qMax(5, heavy / 2)),
+        detailOfOnePatient(database, inputs, keystrokes),
+    };
+}
+
+}
