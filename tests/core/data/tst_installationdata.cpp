@@ -1,14 +1,10 @@
 #include "Alias.h"
 #include "DataTestSupport.h"
 #include "PasswordHash.h"
-#include "SchemaNames.h"
-#include "TableDef.h"
+#include "Query.h"
 
 #include <QRegularExpression>
 #include <QSet>
-#include <QSqlError>
-#include <QSqlQuery>
-#include <QSqlRecord>
 
 namespace {
 
@@ -37,28 +33,19 @@ bool alwaysEnabled(const QString &caption)
     return caption == QLatin1String("Log-off") || caption == QLatin1String("Sair");
 }
 
-// Every row of a catalogue table, by field name, in the order of the given fields.
-QList<QVariantMap> rows(Database &database, const QString &tableName, const QString &orderBy)
+// Every row of a catalogue table in the given order.
+QList<QVariantMap> rows(Database &database, const QString &table, const QString &orderBy)
 {
-    const TableDef &table = *Catalog::table(tableName);
-    QStringList columns;
-    for (const FieldDef &field : table.fields)
-        columns << SchemaNames::quoted(SchemaNames::column(field.name));
-    QSqlQuery query(database.connection());
-    const QString sql = QStringLiteral("SELECT %1 FROM %2 ORDER BY %3")
-                            .arg(columns.join(QLatin1String(", ")), SchemaNames::quoted(SchemaNames::table(table)),
-                                 SchemaNames::quoted(SchemaNames::column(orderBy)));
+    Query query(database, table);
+    query.orderBy({orderBy});
     QList<QVariantMap> result;
-    if (!query.exec(sql)) {
-        qWarning("%s", qPrintable(query.lastError().text()));
+    QString error;
+    if (!query.exec(&error)) {
+        qWarning("%s", qPrintable(error));
         return result;
     }
-    while (query.next()) {
-        QVariantMap row;
-        for (qsizetype i = 0; i < table.fields.size(); ++i)
-            row.insert(table.fields.at(i).name, query.value(int(i)));
-        result << row;
-    }
+    while (query.next())
+        result << query.values();
     return result;
 }
 
@@ -71,10 +58,10 @@ private Q_SLOTS:
     void optionsAddressEveryWorkItemOnce_data() { DataTestSupport::addBackendRows(); }
     void optionsAddressEveryWorkItemOnce()
     {
-        TERVANE_TEST_DATABASE(db);
+        TERVANE_SHARED_DATABASE(installed, m_installed);
         QSet<QString> granted;
         QSet<QString> codes;
-        for (const QVariantMap &option : rows(db.database(), "Opcoes", "Opcao")) {
+        for (const QVariantMap &option : rows(*installed, "Opcoes", "Opcao")) {
             const QString code = option.value("Opcao").toString();
             QVERIFY2(QRegularExpression("^\\d{3}$").match(code).hasMatch(), qPrintable(code));
             QVERIFY(!codes.contains(code));
@@ -111,23 +98,23 @@ private Q_SLOTS:
     void lookupTablesHoldTheirCodes_data() { DataTestSupport::addBackendRows(); }
     void lookupTablesHoldTheirCodes()
     {
-        TERVANE_TEST_DATABASE(db);
+        TERVANE_SHARED_DATABASE(installed, m_installed);
         QMap<QString, QString> sexes;
-        for (const QVariantMap &row : rows(db.database(), "Sexo", "CodSexo"))
+        for (const QVariantMap &row : rows(*installed, "Sexo", "CodSexo"))
             sexes.insert(row.value("CodSexo").toString(), row.value("Sexo").toString());
         QCOMPARE(sexes, (QMap<QString, QString>{{"F", "FEMININO"}, {"M", "MASCULINO"}}));
 
         QMap<QString, QString> statuses;
-        for (const QVariantMap &row : rows(db.database(), "EstCivil", "CodEstCivil"))
+        for (const QVariantMap &row : rows(*installed, "EstCivil", "CodEstCivil"))
             statuses.insert(row.value("CodEstCivil").toString(), row.value("EstCivil").toString());
         QCOMPARE(statuses.value("S"), QString("SOLTEIRO(A)"));
         QCOMPARE(statuses.value("C"), QString("CASADO(A)"));
         QCOMPARE(statuses.value("V"), QString::fromUtf8("VIÚVO(A)"));
         QCOMPARE(statuses.value("D"), QString("DIVORCIADO(A)"));
 
-        QVERIFY(!rows(db.database(), "Tipos", "CodTipo").isEmpty());
+        QVERIFY(!rows(*installed, "Tipos", "CodTipo").isEmpty());
 
-        const auto lines = rows(db.database(), "ClassProduto", "CodClassificacao");
+        const auto lines = rows(*installed, "ClassProduto", "CodClassificacao");
         QVERIFY(lines.size() >= 5);
         for (const QVariantMap &line : lines) {
             const QString code = line.value("CodClassificacao").toString();
@@ -140,8 +127,8 @@ private Q_SLOTS:
     void administratorHoldsTheInitialPassword_data() { DataTestSupport::addBackendRows(); }
     void administratorHoldsTheInitialPassword()
     {
-        TERVANE_TEST_DATABASE(db);
-        const auto users = rows(db.database(), "Users", "CodUser");
+        TERVANE_SHARED_DATABASE(installed, m_installed);
+        const auto users = rows(*installed, "Users", "CodUser");
         QCOMPARE(users.size(), 1);
         const QVariantMap admin = users.first();
         QCOMPARE(admin.value("CodUser").toString(), QString("0001"));
@@ -167,12 +154,12 @@ private Q_SLOTS:
     void administratorHasEveryOptionActive_data() { DataTestSupport::addBackendRows(); }
     void administratorHasEveryOptionActive()
     {
-        TERVANE_TEST_DATABASE(db);
+        TERVANE_SHARED_DATABASE(installed, m_installed);
         QStringList options;
-        for (const QVariantMap &option : rows(db.database(), "Opcoes", "Opcao"))
+        for (const QVariantMap &option : rows(*installed, "Opcoes", "Opcao"))
             options << option.value("Opcao").toString();
         QStringList granted;
-        for (const QVariantMap &access : rows(db.database(), "Acessos", "Opcao")) {
+        for (const QVariantMap &access : rows(*installed, "Acessos", "Opcao")) {
             QCOMPARE(access.value("CodUser").toString(), QString("0001"));
             QVERIFY(access.value("Ativa").toBool());
             granted << access.value("Opcao").toString();
@@ -184,21 +171,21 @@ private Q_SLOTS:
     void postalCodeSampleIsConsistent_data() { DataTestSupport::addBackendRows(); }
     void postalCodeSampleIsConsistent()
     {
-        TERVANE_TEST_DATABASE(db);
+        TERVANE_SHARED_DATABASE(installed, m_installed);
         QMap<qint64, QString> cities;
-        for (const QVariantMap &city : rows(db.database(), "Localidades", "CodLocalidade"))
+        for (const QVariantMap &city : rows(*installed, "Localidades", "CodLocalidade"))
             cities.insert(city.value("CodLocalidade").toLongLong(), city.value("Localidade").toString());
         QCOMPARE(cities.values(), QStringList{QString::fromUtf8("NITERÓI")});
 
         QSet<qint64> districts;
-        for (const QVariantMap &district : rows(db.database(), "Bairros", "CodBairro")) {
+        for (const QVariantMap &district : rows(*installed, "Bairros", "CodBairro")) {
             QVERIFY(cities.contains(district.value("CodLocalidade").toLongLong()));
             QVERIFY(!district.value("Bairro").toString().isEmpty());
             districts << district.value("CodBairro").toLongLong();
         }
         QVERIFY(districts.size() >= 20);
 
-        const auto streets = rows(db.database(), "Logradouros", "Seq");
+        const auto streets = rows(*installed, "Logradouros", "Seq");
         QVERIFY(streets.size() >= 200);
         QSet<QString> ceps;
         for (const QVariantMap &street : streets) {
@@ -223,6 +210,10 @@ private Q_SLOTS:
         QVERIFY(rows(db.database(), "Localidades", "CodLocalidade").isEmpty());
         QCOMPARE(rows(db.database(), "Users", "CodUser").size(), 1); // the rest is installed as usual
     }
+
+private:
+    // The checks of a fresh installation only read, so they share one new database per backend.
+    SharedTestDatabases m_installed{nullptr};
 };
 
 QTEST_GUILESS_MAIN(TestInstallationData)

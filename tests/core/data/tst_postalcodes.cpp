@@ -1,11 +1,9 @@
 #include "DataTestSupport.h"
 #include "PostalCodes.h"
-#include "SchemaNames.h"
-#include "TableDef.h"
+#include "Query.h"
 
 #include <QFile>
 #include <QProcess>
-#include <QSqlQuery>
 #include <QTemporaryDir>
 
 namespace {
@@ -24,11 +22,8 @@ QString writeFile(const QTemporaryDir &dir, const QByteArray &content)
 
 int rowCount(Database &database, const QString &table)
 {
-    QSqlQuery query(database.connection());
-    const QString name = SchemaNames::quoted(SchemaNames::table(*Catalog::table(table)));
-    if (!query.exec(QStringLiteral("SELECT COUNT(*) FROM %1").arg(name)) || !query.next())
-        return -1;
-    return query.value(0).toInt();
+    Query query(database, table);
+    return query.count();
 }
 
 }
