@@ -59,6 +59,8 @@ public:
     AliasSettings::Backend backend() const override { return AliasSettings::Backend::Sqlite; }
     QString driverName() const override { return QStringLiteral("QSQLITE"); }
 
+    // "INT", not "INTEGER": a whole-number key of the catalogue must not become SQLite's rowid,
+    // which would number a row posted without a key instead of refusing it.
     QString columnType(const FieldDef &field) const override
     {
         switch (field.type) {
@@ -66,7 +68,7 @@ public:
         case FieldType::Long:
         case FieldType::AutoInc:
         case FieldType::Logical:
-            return QStringLiteral("INTEGER");
+            return QStringLiteral("INT");
         case FieldType::Number:
         case FieldType::Money:
             return QStringLiteral("REAL");
