@@ -353,13 +353,13 @@ struct TableCursor::Private
     }
 
     bool applyOrder(const QStringList &fields, const QString &name);
-    bool writeInsert(QVariantList *key);
-    bool writeUpdate(QVariantList *key);
+    bool writeInsert(QSqlQuery &insert, QVariantList *key);
+    bool writeUpdate(QSqlQuery &update, QVariantList *key);
     bool placeAfterWrite(const QVariantList &key, bool wasVisible, const QVariantList &oldKey);
     const CursorRow *rowAt(qint64 at);
 };
 
-bool TableCursor::Private::writeInsert(QVariantList *key)
+bool TableCursor::Private::writeInsert(QSqlQuery &insert, QVariantList *key)
 {
     const Dialect &dialect = database.dialect();
     const QVariantMap values = bufferMap(false);
@@ -380,7 +380,6 @@ bool TableCursor::Private::writeInsert(QVariantList *key)
     QStringList names;
     for (const Schema::ColumnValue &c : columns)
         names.append(c.column);
-    QSqlQuery insert(database.connection());
     if (!insert.prepare(dialect.insertStatement(SchemaNames::table(table), names, returning)))
         return fail(DataError::Kind::Engine, insert.lastError().text());
     for (qsizetype i = 0; i < columns.size(); ++i)
@@ -410,7 +409,7 @@ bool TableCursor::Private::writeInsert(QVariantList *key)
     return true;
 }
 
-bool TableCursor::Private::writeUpdate(QVariantList *key)
+bool TableCursor::Private::writeUpdate(QSqlQuery &update, QVariantList *key)
 {
     const CursorRow *row = current();
     const Dialect &dialect = database.dialect();
@@ -433,7 +432,6 @@ bool TableCursor::Private::writeUpdate(QVariantList *key)
         where.append(part.text);
         binds.append(part.binds);
     }
-    QSqlQuery update(database.connection());
     const QString sql = QLatin1String("UPDATE ") + SchemaNames::quoted(SchemaNames::table(table))
                         + QLatin1String(" SET ") + sets.join(QLatin1String(", ")) + QLatin1String(" WHERE ")
                         + where.join(QLatin1String(" AND "));
@@ -993,11 +991,13 @@ bool TableCursor::post()
     if (!locks.tryBeginWrite(d->lockName, this))
         return d->fail(DataError::Kind::Locked, TableLocked);
     QSqlDatabase connection = d->database.connection();
+    // Made before the transaction so that it is freed after the rollback of a refused write.
+    QSqlQuery statement(connection);
     const bool transaction = connection.transaction();
     const bool inserting = d->state == State::Insert;
     QVariantList key;
     const QVariantList oldKey = inserting || !d->current() ? QVariantList() : d->current()->key;
-    bool ok = inserting ? d->writeInsert(&key) : d->writeUpdate(&key);
+    bool ok = inserting ? d->writeInsert(statement, &key) : d->writeUpdate(statement, &key);
     if (ok && transaction && !connection.commit())
         ok = d->fail(DataError::Kind::Engine, connection.lastError().text());
     if (!ok && transaction)
@@ -1065,8 +1065,8 @@ bool TableCursor::deleteRecord()
         binds.append(part.binds);
     }
     QSqlDatabase connection = d->database.connection();
-    const bool transaction = connection.transaction();
     QSqlQuery remove(connection);
+    const bool transaction = connection.transaction();
     bool ok = remove.prepare(QLatin1String("DELETE FROM ") + SchemaNames::quoted(SchemaNames::table(d->table))
                              + QLatin1String(" WHERE ") + where.join(QLatin1String(" AND ")));
     for (qsizetype i = 0; ok && i < binds.size(); ++i)
