@@ -206,7 +206,8 @@ void TFormTervane::Timer1Timer()
 {
     const QDateTime now = Clock::now();
     m_painel[2]->setText(now.date().toString(QLatin1String(FormatoData)));
-    m_painel[3]->setText(QLocale(QLocale::Portuguese, QLocale::Brazil).toString(now.time(), QLocale::LongFormat));
+    // Brazilian long time format without the zone name that Qt's locale data appends.
+    m_painel[3]->setText(now.time().toString(QStringLiteral("HH:mm:ss")));
 }
 
 QAction *TFormTervane::itemAt(const QList<int> &path) const

@@ -249,13 +249,12 @@ private Q_SLOTS:
         Clock::setNow(QDateTime(QDate(2024, 3, 7), QTime(10, 11, 12)));
         window.Timer1Timer();
         QCOMPARE(window.findChild<QLabel *>(QStringLiteral("Painel3"))->text(), QStringLiteral("07/03/2024"));
-        QVERIFY2(window.findChild<QLabel *>(QStringLiteral("Painel4"))->text().startsWith(QStringLiteral("10:11:12")),
-                 qPrintable(window.findChild<QLabel *>(QStringLiteral("Painel4"))->text()));
+        QCOMPARE(window.findChild<QLabel *>(QStringLiteral("Painel4"))->text(), QStringLiteral("10:11:12"));
 
         Clock::setNow(QDateTime(QDate(2025, 12, 31), QTime(23, 59, 5)));
         window.Timer1Timer();
         QCOMPARE(window.findChild<QLabel *>(QStringLiteral("Painel3"))->text(), QStringLiteral("31/12/2025"));
-        QVERIFY(window.findChild<QLabel *>(QStringLiteral("Painel4"))->text().startsWith(QStringLiteral("23:59:05")));
+        QCOMPARE(window.findChild<QLabel *>(QStringLiteral("Painel4"))->text(), QStringLiteral("23:59:05"));
     }
 
     void startsLoggedOut()
