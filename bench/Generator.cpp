@@ -25,10 +25,11 @@ bool isPostgres(const Database &database)
 bool run(Database &database, const QString &sql, QString *error, const QVariantList &binds = {})
 {
     QSqlQuery query(database.connection());
-    bool ok = query.prepare(sql);
+    // PostgreSQL prepares only plain statements, not SET, TRUNCATE or DDL.
+    bool ok = binds.isEmpty() ? query.exec(sql) : query.prepare(sql);
     for (const QVariant &value : binds)
         query.addBindValue(value);
-    ok = ok && query.exec();
+    ok = ok && (binds.isEmpty() || query.exec());
     if (!ok)
         *error = QStringLiteral("%1: %2").arg(sql, query.lastError().text());
     return ok;

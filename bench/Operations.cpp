@@ -399,18 +399,26 @@ Operation nextPurchaseDay(Database &database, bool screenOnly, int repetitions)
         int total = 0;
         Sample sample;
         sample.ms = elapsedMs([&] {
-            Query query(database, QStringLiteral("crm"));
-            query.where(Condition::equals(QStringLiteral("ProxCompra"), day(repetition)))
-                .orderBy({QStringLiteral("CodCliente")});
-            total = query.count(&failure);
-            if (!failure.isEmpty() || !query.exec(&failure))
-                return;
+            // The rows are read before the patients are looked up: on PostgreSQL a forward-only
+            // listing loses its pending rows when another statement runs on the session.
+            QList<std::pair<QString, QVariant>> purchases;
+            {
+                Query query(database, QStringLiteral("crm"));
+                query.where(Condition::equals(QStringLiteral("ProxCompra"), day(repetition)))
+                    .orderBy({QStringLiteral("CodCliente")});
+                total = query.count(&failure);
+                if (!failure.isEmpty() || !query.exec(&failure))
+                    return;
+                while (purchases.size() < rowLimit && query.next()) {
+                    for (const QString &field : NextPurchaseFields)
+                        query.value(field);
+                    purchases.append({number(query.value(QStringLiteral("ControleCRM"))),
+                                      query.value(QStringLiteral("CodCliente"))});
+                }
+            }
             QVariant shownPatient;
             QString name;
-            while (rows.size() < rowLimit && query.next()) {
-                const QVariant code = query.value(QStringLiteral("CodCliente"));
-                for (const QString &field : NextPurchaseFields)
-                    query.value(field);
+            for (const auto &[id, code] : purchases) {
                 if (code != shownPatient) {
                     shownPatient = code;
                     const bool found = patients->findKey({code.toInt()});
@@ -418,7 +426,7 @@ Operation nextPurchaseDay(Database &database, bool screenOnly, int repetitions)
                     patients->value(QStringLiteral("Tel1"));
                     patients->value(QStringLiteral("Tel2"));
                 }
-                rows.append(number(query.value(QStringLiteral("ControleCRM"))) + u'/' + name);
+                rows.append(id + u'/' + name);
             }
         });
         if (!failure.isEmpty())
