@@ -1,0 +1,9 @@
+#pragma once
+
+class TableCursor;
+
+// Takes the table's exclusive write lock, trying again while another user holds it. With
+// `tentativas` > 0 the user is asked, once the tries exceed that number, whether to go on trying
+// (Yes starts the count again, No gives up and answers false); with 0 it tries until it holds the
+// lock. The table must be open; the caller releases the lock with unlockTable() after its post.
+bool BloqueiaTabela(TableCursor &tabela, int tentativas);
