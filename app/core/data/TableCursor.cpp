@@ -301,7 +301,6 @@ struct TableCursor::Private
     bool reopenRows()
     {
         reader.setConditions(conditions());
-        reader.clearStatements();
         forgetRows();
         const Snapshot before = snapshot();
         const bool ok = loadFirst();
@@ -487,8 +486,6 @@ bool TableCursor::Private::placeAfterWrite(const QVariantList &key, bool wasVisi
         const qsizetype at = before.isEmpty() ? 0 : keys.indexOf(before.first().key) + 1;
         keys.insert(at, key);
         index = at;
-    } else if (!keysKnown) {
-        keysLoaded = false;
     } else {
         index = -1;
     }

@@ -78,10 +78,12 @@ public:
     bool isEmpty() const;
     int recordCount() const; // rows visible under the filter and the master link
 
-    // Editing.
+    // Editing. Moving, finding or changing the order while a change is pending posts it first (or
+    // drops it when no field was set), as the platform's table did.
     State state() const;
     bool insert();       // a blank row with its defaults, before the current row; becomes current
-    bool edit();         // takes the record lock; Locked error when another owner holds it
+    bool edit();         // takes the record lock (Locked error when another owner holds it) and
+                         // re-reads the row; on an empty table it starts an insert
     bool post();         // writes, frees the record lock, flushes, emits afterPost()
     bool cancel();       // drops the pending change and frees the record lock
     bool deleteRecord(); // removes the current row; the next (or at the end the prior) becomes current

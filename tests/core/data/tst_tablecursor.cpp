@@ -65,11 +65,22 @@ QList<QVariantMap> manyPeople(int count)
 
 } // namespace
 
+// The read-only tests share one database with the six people per backend.
+#define SIX_PEOPLE(name)                                                              \
+    QFETCH(QString, backend);                                                         \
+    if (backend == QLatin1String("postgres")) {                                       \
+        PostgresTestServer server_;                                                   \
+        TERVANE_REQUIRE_POSTGRES(server_);                                            \
+    }                                                                                 \
+    TestDatabase *name = sharedSixPeople(backend);                                    \
+    QVERIFY2(name, qPrintable(m_sharedError))
+
 class tst_TableCursor : public QObject
 {
     Q_OBJECT
 
 private Q_SLOTS:
+    void cleanupTestCase();
     void openPositionsOnFirstRow_data() { DataTestSupport::addBackendRows(); }
     void openPositionsOnFirstRow();
     void orderChangeKeepsCurrentRow_data() { DataTestSupport::addBackendRows(); }
@@ -91,7 +102,31 @@ private Q_SLOTS:
 
 private:
     static void addBackendColumn();
+    TestDatabase *sharedSixPeople(const QString &backend);
+
+    std::vector<std::pair<QString, std::unique_ptr<TestDatabase>>> m_shared;
+    QString m_sharedError;
 };
+
+void tst_TableCursor::cleanupTestCase()
+{
+    while (!m_shared.empty())
+        m_shared.pop_back();
+}
+
+TestDatabase *tst_TableCursor::sharedSixPeople(const QString &backend)
+{
+    for (const auto &[name, database] : m_shared) {
+        if (name == backend)
+            return database.get();
+    }
+    auto database = std::make_unique<TestDatabase>(backend);
+    if (!database->create(&m_sharedError) || !create(database->database(), &m_sharedError)
+        || !insertRows(database->database(), pessoas(), sixPeople(), &m_sharedError))
+        return nullptr;
+    m_shared.emplace_back(backend, std::move(database));
+    return m_shared.back().second.get();
+}
 
 void tst_TableCursor::addBackendColumn()
 {
@@ -196,10 +231,8 @@ void tst_TableCursor::findKey()
     QFETCH(QString, order);
     QFETCH(QVariantList, values);
     QFETCH(QString, expected);
-    CURSOR_TEST_DATABASE(db);
-    QString error;
-    QVERIFY2(insertRows(db.database(), pessoas(), sixPeople(), &error), qPrintable(error));
-    TableCursor cursor(db.database(), pessoas());
+    SIX_PEOPLE(db);
+    TableCursor cursor(db->database(), pessoas());
     QVERIFY(cursor.setOrderByFields(order));
     QVERIFY(cursor.open());
     QVERIFY(cursor.last());
@@ -246,10 +279,8 @@ void tst_TableCursor::findNearest()
     QFETCH(QVariantList, values);
     QFETCH(QString, expected);
     QFETCH(bool, atEnd);
-    CURSOR_TEST_DATABASE(db);
-    QString error;
-    QVERIFY2(insertRows(db.database(), pessoas(), sixPeople(), &error), qPrintable(error));
-    TableCursor cursor(db.database(), pessoas());
+    SIX_PEOPLE(db);
+    TableCursor cursor(db->database(), pessoas());
     QVERIFY(cursor.setOrderByFields(order));
     QVERIFY(cursor.open());
     QVERIFY2(cursor.findNearest(values), qPrintable(cursor.lastError().text));
@@ -293,10 +324,8 @@ void tst_TableCursor::filter()
 {
     QFETCH(QString, expression);
     QFETCH(QStringList, expected);
-    CURSOR_TEST_DATABASE(db);
-    QString error;
-    QVERIFY2(insertRows(db.database(), pessoas(), sixPeople(), &error), qPrintable(error));
-    TableCursor cursor(db.database(), pessoas());
+    SIX_PEOPLE(db);
+    TableCursor cursor(db->database(), pessoas());
     QVERIFY(cursor.setIndexName(QStringLiteral("iNome")));
     QVERIFY(cursor.open());
     QVERIFY2(cursor.setFilter(expression), qPrintable(cursor.lastError().text));
@@ -342,10 +371,8 @@ void tst_TableCursor::refusedFilter_data()
 void tst_TableCursor::refusedFilter()
 {
     QFETCH(QString, expression);
-    CURSOR_TEST_DATABASE(db);
-    QString error;
-    QVERIFY2(insertRows(db.database(), pessoas(), sixPeople(), &error), qPrintable(error));
-    TableCursor cursor(db.database(), pessoas());
+    SIX_PEOPLE(db);
+    TableCursor cursor(db->database(), pessoas());
     QVERIFY(cursor.open());
     QVERIFY(cursor.setFilter(QStringLiteral("Ativo")));
     QVERIFY(cursor.setFiltered(true));
@@ -356,7 +383,7 @@ void tst_TableCursor::refusedFilter()
     QCOMPARE(cursor.filter(), QStringLiteral("Ativo"));
     QCOMPARE(cursor.recordCount(), 3);
 
-    TableCursor all(db.database(), pessoas());
+    TableCursor all(db->database(), pessoas());
     QVERIFY(all.open());
     QCOMPARE(all.recordCount(), 6);
 }

@@ -28,11 +28,22 @@ QString nome(const TableCursor &cursor)
 
 } // namespace
 
+// Tests that only add rows of their own share one database per backend.
+#define SHARED_DATABASE(name)                                                         \
+    QFETCH(QString, backend);                                                         \
+    if (backend == QLatin1String("postgres")) {                                       \
+        PostgresTestServer server_;                                                   \
+        TERVANE_REQUIRE_POSTGRES(server_);                                            \
+    }                                                                                 \
+    TestDatabase *name = sharedDatabase(backend);                                     \
+    QVERIFY2(name, qPrintable(m_sharedError))
+
 class tst_TableCursorEditing : public QObject
 {
     Q_OBJECT
 
 private Q_SLOTS:
+    void cleanupTestCase();
     void insertPostAssignsNumberAndPlacesRow_data() { DataTestSupport::addBackendRows(); }
     void insertPostAssignsNumberAndPlacesRow();
     void insertIntoTableWithHiddenKey_data() { DataTestSupport::addBackendRows(); }
@@ -55,7 +66,32 @@ private Q_SLOTS:
     void fieldRules();
     void setValueOnlyWhileEditing_data() { DataTestSupport::addBackendRows(); }
     void setValueOnlyWhileEditing();
+
+private:
+    TestDatabase *sharedDatabase(const QString &backend);
+
+    std::vector<std::pair<QString, std::unique_ptr<TestDatabase>>> m_shared;
+    QString m_sharedError;
 };
+
+void tst_TableCursorEditing::cleanupTestCase()
+{
+    while (!m_shared.empty())
+        m_shared.pop_back();
+}
+
+TestDatabase *tst_TableCursorEditing::sharedDatabase(const QString &backend)
+{
+    for (const auto &[name, database] : m_shared) {
+        if (name == backend)
+            return database.get();
+    }
+    auto database = std::make_unique<TestDatabase>(backend);
+    if (!database->create(&m_sharedError) || !create(database->database(), &m_sharedError))
+        return nullptr;
+    m_shared.emplace_back(backend, std::move(database));
+    return m_shared.back().second.get();
+}
 
 void tst_TableCursorEditing::insertPostAssignsNumberAndPlacesRow()
 {
@@ -405,8 +441,8 @@ void tst_TableCursorEditing::fieldRules()
     QFETCH(QVariant, input);
     QFETCH(bool, accepted);
     QFETCH(QVariant, expected);
-    CURSOR_TEST_DATABASE(db);
-    TableCursor cursor(db.database(), pessoas());
+    SHARED_DATABASE(db);
+    TableCursor cursor(db->database(), pessoas());
     QVERIFY(cursor.open());
     QVERIFY(cursor.insert());
     QVERIFY(cursor.setValue(QStringLiteral("Nome"), QStringLiteral("REGRAS")));
