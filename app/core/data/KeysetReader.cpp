@@ -9,42 +9,6 @@
 
 namespace {
 
-// A condition that may be known to be always true or always false, so the SQL stays short.
-struct Term
-{
-    enum class Kind { False, True, Sql };
-    Kind kind = Kind::True;
-    QString text;
-    QVariantList binds;
-
-    static Term never() { return {Kind::False, {}, {}}; }
-    static Term always() { return {Kind::True, {}, {}}; }
-    static Term sql(const QString &text, const QVariantList &binds = {}) { return {Kind::Sql, text, binds}; }
-};
-
-Term both(const Term &a, const Term &b)
-{
-    if (a.kind == Term::Kind::False || b.kind == Term::Kind::False)
-        return Term::never();
-    if (a.kind == Term::Kind::True)
-        return b;
-    if (b.kind == Term::Kind::True)
-        return a;
-    return Term::sql(a.text + QLatin1String(" AND ") + b.text, a.binds + b.binds);
-}
-
-Term either(const Term &a, const Term &b)
-{
-    if (a.kind == Term::Kind::True || b.kind == Term::Kind::True)
-        return Term::always();
-    if (a.kind == Term::Kind::False)
-        return b;
-    if (b.kind == Term::Kind::False)
-        return a;
-    return Term::sql(QLatin1Char('(') + a.text + QLatin1String(" OR ") + b.text + QLatin1Char(')'),
-                     a.binds + b.binds);
-}
-
 QString quotedColumn(const QString &column)
 {
     return SchemaNames::quoted(column);
@@ -184,27 +148,30 @@ QString KeysetReader::orderBy(Direction direction) const
     return QLatin1String(" ORDER BY ") + parts.join(QLatin1String(", "));
 }
 
-// Rows strictly beyond a stored value of one column in the direction, with the backend's place for
-// NULL (first on SQLite, last on PostgreSQL, where each backend's index keeps them).
-static Term beyond(const QString &column, const QVariant &stored, bool forward, bool nullsFirst)
+static SqlCondition same(const QString &column, const QVariant &stored)
 {
     const QString c = quotedColumn(column);
-    const bool nullsBefore = forward ? nullsFirst : !nullsFirst;
     if (stored.isNull())
-        return nullsBefore ? Term::sql(c + QLatin1String(" IS NOT NULL")) : Term::never();
-    const QString compare = c + (forward ? QLatin1String(" > ?") : QLatin1String(" < ?"));
-    if (nullsBefore)
-        return Term::sql(compare, {stored});
-    return Term::sql(QLatin1Char('(') + compare + QLatin1String(" OR ") + c + QLatin1String(" IS NULL)"),
-                     {stored});
+        return {c + QLatin1String(" IS NULL"), {}};
+    return {c + QLatin1String(" = ?"), {stored}};
 }
 
-static Term same(const QString &column, const QVariant &stored)
+// The rows strictly beyond a stored value of one column in the direction, as plain ranges in the
+// order they come. NULL sits where each backend's index keeps it (first on SQLite, last on
+// PostgreSQL), so the reads follow the index.
+QList<SqlCondition> KeysetReader::beyond(const QString &column, const QVariant &stored, bool forward) const
 {
     const QString c = quotedColumn(column);
-    if (stored.isNull())
-        return Term::sql(c + QLatin1String(" IS NULL"));
-    return Term::sql(c + QLatin1String(" = ?"), {stored});
+    const bool nullsAfter = forward != m_nullsFirst;
+    if (stored.isNull()) {
+        if (nullsAfter)
+            return {};
+        return {{c + QLatin1String(" IS NOT NULL"), {}}};
+    }
+    QList<SqlCondition> parts{{c + (forward ? QLatin1String(" > ?") : QLatin1String(" < ?")), {stored}}};
+    if (nullsAfter)
+        parts.append({c + QLatin1String(" IS NULL"), {}});
+    return parts;
 }
 
 bool KeysetReader::run(const QString &sql, const QVariantList &binds, QSqlQuery **query)
@@ -256,53 +223,32 @@ bool KeysetReader::fetch(Direction direction, const QVariantList &from, bool inc
     rows->clear();
     const bool forward = direction == Direction::Forward;
 
-    QList<QList<SqlCondition>> reads;
+    // The rows beyond a place (v1..vk) are, in order: those equal on v1..vk (when inclusive), then
+    // for i = k..1 those equal on v1..v(i-1) and beyond vi. Each piece is one index range, so no
+    // read scans rows it does not return.
+    QList<QList<SqlCondition>> pieces;
     if (from.isEmpty()) {
-        reads.append(extra);
+        pieces.append(QList<SqlCondition>());
     } else {
-        // The place as one condition over the leading columns: beyond the first, or equal to it and
-        // beyond the next, and so on.
-        Term place = inclusive ? Term::always() : Term::never();
-        for (qsizetype i = qMin(from.size(), m_orderColumns.size()) - 1; i >= 0; --i) {
-            place = either(beyond(m_orderColumns.at(i), from.at(i), forward, m_nullsFirst),
-                           both(same(m_orderColumns.at(i), from.at(i)), place));
-        }
-        // A plain range on the first column lets the index start at the place; the rows of the
-        // other side of NULL (if they follow in this direction) come in a second read.
-        const QString first = quotedColumn(m_orderColumns.first());
-        const QVariant leading = from.first();
-        Term range;
-        Term rest = Term::never();
-        if (leading.isNull()) {
-            range = Term::sql(first + QLatin1String(" IS NULL"));
-            if (forward == m_nullsFirst)
-                rest = Term::sql(first + QLatin1String(" IS NOT NULL"));
-        } else {
-            range = Term::sql(first + (forward ? QLatin1String(" >= ?") : QLatin1String(" <= ?")), {leading});
-            if (forward != m_nullsFirst)
-                rest = Term::sql(first + QLatin1String(" IS NULL"));
-        }
-        const Term bounded = both(range, place);
-        if (bounded.kind != Term::Kind::False) {
-            QList<SqlCondition> read = extra;
-            if (bounded.kind == Term::Kind::Sql)
-                read.append({bounded.text, bounded.binds});
-            reads.append(read);
-        }
-        if (rest.kind == Term::Kind::Sql) {
-            QList<SqlCondition> read = extra;
-            read.append({rest.text, rest.binds});
-            reads.append(read);
+        const qsizetype used = qMin(from.size(), m_orderColumns.size());
+        QList<QList<SqlCondition>> prefixes{QList<SqlCondition>()};
+        for (qsizetype i = 0; i < used; ++i)
+            prefixes.append(prefixes.last() + QList<SqlCondition>{same(m_orderColumns.at(i), from.at(i))});
+        if (inclusive)
+            pieces.append(prefixes.at(used));
+        for (qsizetype i = used - 1; i >= 0; --i) {
+            for (const SqlCondition &part : beyond(m_orderColumns.at(i), from.at(i), forward))
+                pieces.append(prefixes.at(i) + QList<SqlCondition>{part});
         }
     }
 
-    for (const QList<SqlCondition> &read : reads) {
+    for (const QList<SqlCondition> &piece : std::as_const(pieces)) {
         const int wanted = limit - int(rows->size());
         if (wanted <= 0)
             break;
         QVariantList binds;
         const QString sql = QLatin1String("SELECT ") + m_selectList + QLatin1String(" FROM ") + m_from
-                            + whereClause(read, &binds) + orderBy(direction) + QLatin1String(" LIMIT ?");
+                            + whereClause(extra + piece, &binds) + orderBy(direction) + QLatin1String(" LIMIT ?");
         binds.append(qlonglong(wanted));
         QSqlQuery *query = nullptr;
         if (!run(sql, binds, &query))
@@ -406,8 +352,7 @@ SqlCondition KeysetReader::equalsCondition(int orderFieldIndex, const QVariant &
 
 SqlCondition KeysetReader::columnEquals(const QString &column, const QVariant &stored)
 {
-    const Term term = same(column, stored);
-    return {term.text, term.binds};
+    return same(column, stored);
 }
 
 QString KeysetReader::keyText(const QVariantList &key) const
