@@ -51,14 +51,60 @@ QString locationText(const AliasSettings &settings)
     return nativePath(sqliteFile(settings));
 }
 
-bool isSqliteFile(const QString &path)
+AliasSettings normalised(const AliasSettings &settings)
+{
+    AliasSettings result = settings;
+    if (result.backend == AliasSettings::Backend::Sqlite) {
+        if (result.dataDirectory.isEmpty())
+            result.dataDirectory = AliasSettings::defaultDataDirectory();
+        result.dataDirectory = QDir::cleanPath(result.dataDirectory);
+    }
+    return result;
+}
+
+bool isDefaultDataDirectory(const QString &directory)
+{
+    return directory == QDir::cleanPath(AliasSettings::defaultDataDirectory());
+}
+
+// libpq tells why a connection failed in words only; the usual causes are named plainly, its own text follows.
+QString connectionFailure(const AliasSettings &settings, const QString &detail)
+{
+    const auto says = [&detail](const char *words) { return detail.contains(QLatin1String(words), Qt::CaseInsensitive); };
+    const QString server = QStringLiteral("%1:%2").arg(settings.host).arg(settings.port);
+    QString reason;
+    if (says("could not translate host name"))
+        reason = QStringLiteral("o servidor %1 não foi encontrado").arg(settings.host);
+    else if (says("authentication failed") || says("no password supplied") || (says("role \"") && says("does not exist")))
+        reason = QStringLiteral("a autenticação do usuário %1 no servidor %2 falhou "
+                                "(a senha vem de ~/.pgpass ou PGPASSFILE)")
+                     .arg(settings.user, server);
+    else if (says("database \"") && says("does not exist"))
+        reason = QStringLiteral("o banco de dados %1 não existe no servidor %2").arg(settings.database, server);
+    else if (says("connection refused") || says("timeout expired") || says("no route to host")
+             || says("network is unreachable") || says("could not connect"))
+        reason = QStringLiteral("o servidor %1 não está acessível").arg(server);
+    const QString text = detail.trimmed();
+    if (reason.isEmpty())
+        return QStringLiteral("Não foi possível conectar ao banco de dados %1: %2").arg(locationText(settings), text);
+    return QStringLiteral("Não foi possível conectar ao banco de dados %1: %2.\nDetalhe: %3")
+        .arg(locationText(settings), reason, text);
+}
+
+// Checked before SQLite sees the file, so a foreign file is never written to.
+bool checkSqliteFile(const QString &path, QString *error)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!file.open(QIODevice::ReadOnly)) {
+        setError(error, QStringLiteral("O arquivo %1 não pode ser lido: %2").arg(nativePath(path), file.errorString()));
         return false;
+    }
     const QByteArray header = file.read(16);
     // An empty file is an empty database to SQLite.
-    return header.isEmpty() || header == QByteArray("SQLite format 3", 16);
+    if (header.isEmpty() || header == QByteArray("SQLite format 3", 16))
+        return true;
+    setError(error, QStringLiteral("O arquivo %1 não é um banco de dados do Tervane.").arg(nativePath(path)));
+    return false;
 }
 
 QVariant singleValue(const QSqlDatabase &connection, const QString &sql, QString *error)
@@ -84,15 +130,20 @@ const QList<UpgradeStep> &upgradeSteps()
 
 struct Database::Private
 {
+    enum class Access { ReadWrite, ReadOnly };
+    // What a connected location holds: a schema of this program, nothing yet, or something unusable.
+    enum class Contents { Tervane, Empty, Unusable };
+
     AliasSettings settings;
     QString connectionName;
     std::unique_ptr<Dialect> dialect;
     std::unique_ptr<LockManager> locks;
 
-    bool connect(QString *error);
+    bool connect(QString *error, Access access = Access::ReadWrite);
     bool configureSqlite(QString *error);
     bool hasVersionTable(QString *error) const;
     bool isEmptyLocation() const;
+    Contents inspect(int *version, QString *error) const;
     bool createSchema(Database &database, QString *error);
     bool upgradeSchema(Database &database, int from, QString *error);
     bool prepareSchema(Database &database, QString *error);
@@ -115,7 +166,7 @@ Database::~Database()
     QSqlDatabase::removeDatabase(d->connectionName);
 }
 
-bool Database::Private::connect(QString *error)
+bool Database::Private::connect(QString *error, Access access)
 {
     QSqlDatabase connection = QSqlDatabase::addDatabase(dialect->driverName(), connectionName);
     if (settings.backend == AliasSettings::Backend::Postgres) {
@@ -128,8 +179,7 @@ bool Database::Private::connect(QString *error)
                                                     "keepalives_interval=5;keepalives_count=3;"
                                                     "application_name=Tervane"));
         if (!connection.open()) {
-            setError(error, QStringLiteral("Não foi possível conectar ao banco de dados %1: %2")
-                                .arg(locationText(settings), connection.lastError().text()));
+            setError(error, connectionFailure(settings, connection.lastError().databaseText()));
             return false;
         }
         return true;
@@ -137,13 +187,16 @@ bool Database::Private::connect(QString *error)
 
     const QString file = sqliteFile(settings);
     connection.setDatabaseName(file);
-    connection.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(BusyTimeoutMs));
+    QString options = QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(BusyTimeoutMs);
+    if (access == Access::ReadOnly)
+        options += QLatin1String(";QSQLITE_OPEN_READONLY");
+    connection.setConnectOptions(options);
     if (!connection.open()) {
         setError(error, QStringLiteral("Não foi possível abrir o banco de dados %1: %2")
                             .arg(nativePath(file), connection.lastError().text()));
         return false;
     }
-    return configureSqlite(error);
+    return access == Access::ReadOnly || configureSqlite(error);
 }
 
 // Rollback journal and full sync: a post is on disk when it returns, also on network folders
@@ -193,19 +246,15 @@ std::unique_ptr<Database> Database::open(const AliasSettings &settings, QString 
 {
     std::unique_ptr<Database> database(new Database);
     Private &d = *database->d;
-    d.settings = settings;
+    d.settings = normalised(settings);
     d.connectionName = nextConnectionName();
     d.dialect = Dialect::create(settings.backend);
 
     if (settings.backend == AliasSettings::Backend::Sqlite) {
-        const QString defaultDirectory = AliasSettings::defaultDataDirectory();
-        if (d.settings.dataDirectory.isEmpty())
-            d.settings.dataDirectory = defaultDirectory;
-        d.settings.dataDirectory = QDir::cleanPath(d.settings.dataDirectory);
         const QString directory = d.settings.dataDirectory;
         if (!QFileInfo(directory).isDir()) {
             // Only the default folder is ours to create; a named one that is missing is a wrong setting.
-            if (directory != QDir::cleanPath(defaultDirectory)) {
+            if (!isDefaultDataDirectory(directory)) {
                 setError(error, QStringLiteral("A pasta de dados %1 não existe.").arg(nativePath(directory)));
                 return nullptr;
             }
@@ -215,10 +264,8 @@ std::unique_ptr<Database> Database::open(const AliasSettings &settings, QString 
             }
         }
         const QString file = sqliteFile(d.settings);
-        if (QFileInfo::exists(file) && !isSqliteFile(file)) {
-            setError(error, QStringLiteral("O arquivo %1 não é um banco de dados do Tervane.").arg(nativePath(file)));
+        if (QFileInfo::exists(file) && !checkSqliteFile(file, error))
             return nullptr;
-        }
     }
 
     if (!d.connect(error))
@@ -226,6 +273,55 @@ std::unique_ptr<Database> Database::open(const AliasSettings &settings, QString 
     if (!d.prepareSchema(*database, error))
         return nullptr;
     return database;
+}
+
+bool Database::probe(const AliasSettings &settings, QString *error, bool *empty)
+{
+    const auto emptyLocation = [empty] {
+        if (empty)
+            *empty = true;
+        return true;
+    };
+    if (empty)
+        *empty = false;
+    std::unique_ptr<Database> session(new Database);
+    Private &d = *session->d;
+    d.settings = normalised(settings);
+    d.connectionName = nextConnectionName();
+    d.dialect = Dialect::create(settings.backend);
+
+    if (settings.backend == AliasSettings::Backend::Sqlite) {
+        const QString directory = d.settings.dataDirectory;
+        const QFileInfo folder(directory);
+        if (!folder.isDir()) {
+            if (isDefaultDataDirectory(directory))
+                return emptyLocation();
+            setError(error, QStringLiteral("A pasta de dados %1 não existe.").arg(nativePath(directory)));
+            return false;
+        }
+        if (!folder.isWritable()) {
+            setError(error, QStringLiteral("A pasta de dados %1 não permite gravação.").arg(nativePath(directory)));
+            return false;
+        }
+        const QString file = sqliteFile(d.settings);
+        if (!QFileInfo::exists(file))
+            return emptyLocation();
+        if (!checkSqliteFile(file, error))
+            return false;
+    }
+
+    if (!d.connect(error, Private::Access::ReadOnly))
+        return false;
+    int version = 0;
+    switch (d.inspect(&version, error)) {
+    case Private::Contents::Tervane:
+        return true;
+    case Private::Contents::Empty:
+        return emptyLocation();
+    case Private::Contents::Unusable:
+        break;
+    }
+    return false;
 }
 
 bool Database::Private::createSchema(Database &database, QString *error)
@@ -290,42 +386,56 @@ bool Database::Private::upgradeSchema(Database &database, int from, QString *err
     return true;
 }
 
-bool Database::Private::prepareSchema(Database &database, QString *error)
+Database::Private::Contents Database::Private::inspect(int *version, QString *error) const
 {
     QString why;
     if (!hasVersionTable(&why)) {
         if (!why.isEmpty()) {
             setError(error, QStringLiteral("Não foi possível ler o banco de dados %1: %2").arg(locationText(settings), why));
-            return false;
+            return Contents::Unusable;
         }
         if (!isEmptyLocation()) {
             setError(error, QStringLiteral("O banco de dados %1 não é um banco de dados do Tervane.")
                                 .arg(locationText(settings)));
-            return false;
+            return Contents::Unusable;
         }
-        // Another program may have created the schema meanwhile; then its work is used.
-        if (!createSchema(database, error) && !hasVersionTable(nullptr))
-            return false;
+        return Contents::Empty;
     }
 
     const QSqlDatabase connection = QSqlDatabase::database(connectionName, false);
     bool isNumber = false;
-    const int version = singleValue(connection,
-                                    QStringLiteral("SELECT \"version\" FROM %1").arg(SchemaNames::quoted(VersionTable)),
-                                    &why)
-                            .toInt(&isNumber);
+    const int found = singleValue(connection,
+                                  QStringLiteral("SELECT \"version\" FROM %1").arg(SchemaNames::quoted(VersionTable)),
+                                  &why)
+                          .toInt(&isNumber);
     if (!isNumber) {
         setError(error, QStringLiteral("O banco de dados %1 não tem versão de esquema legível: %2")
                             .arg(locationText(settings), why));
-        return false;
+        return Contents::Unusable;
     }
-    if (version > SchemaVersion) {
+    if (found > SchemaVersion) {
         setError(error, QStringLiteral("O banco de dados %1 foi criado por uma versão mais nova do Tervane "
                                        "(esquema %2; este programa conhece até o esquema %3). "
                                        "Atualize o Tervane nesta estação.")
-                            .arg(locationText(settings)).arg(version).arg(SchemaVersion));
-        return false;
+                            .arg(locationText(settings)).arg(found).arg(SchemaVersion));
+        return Contents::Unusable;
     }
+    *version = found;
+    return Contents::Tervane;
+}
+
+bool Database::Private::prepareSchema(Database &database, QString *error)
+{
+    int version = 0;
+    Contents contents = inspect(&version, error);
+    if (contents == Contents::Empty) {
+        // Another program may have created the schema meanwhile; then its work is used.
+        if (!createSchema(database, error) && !hasVersionTable(nullptr))
+            return false;
+        contents = inspect(&version, error);
+    }
+    if (contents != Contents::Tervane)
+        return false;
     if (version < SchemaVersion)
         return upgradeSchema(database, version, error);
     return true;

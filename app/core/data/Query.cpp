@@ -134,18 +134,14 @@ struct FilterBuilder
 
     QString sql(const Node &node)
     {
-        switch (node.kind) {
-        case Node::Kind::All:
-        case Node::Kind::Any: {
+        if (node.kind == Node::Kind::All || node.kind == Node::Kind::Any) {
+            const bool all = node.kind == Node::Kind::All;
             if (node.children.isEmpty())
-                return node.kind == Node::Kind::All ? QStringLiteral("1 = 1") : QStringLiteral("1 = 0");
+                return all ? QStringLiteral("1 = 1") : QStringLiteral("1 = 0");
             QStringList parts;
             for (const auto &child : node.children)
                 parts.append(QLatin1Char('(') + sql(*child) + QLatin1Char(')'));
-            return parts.join(node.kind == Node::Kind::All ? QLatin1String(" AND ") : QLatin1String(" OR "));
-        }
-        default:
-            break;
+            return parts.join(all ? QLatin1String(" AND ") : QLatin1String(" OR "));
         }
         const FieldDef *def = field(node.field);
         if (!def)

@@ -1,6 +1,7 @@
 #include "DataTestSupport.h"
 #include "Dialect.h"
 #include "Schema.h"
+#include "SchemaNames.h"
 
 #include <QDir>
 #include <QFile>
@@ -10,10 +11,10 @@
 
 namespace {
 
-TableDef counterTable(const QStringList &primaryKey)
+TableDef counterTable(const QStringList &primaryKey, const QString &name = QStringLiteral("TstContador"))
 {
     TableDef table;
-    table.name = QStringLiteral("TstContador");
+    table.name = name;
     table.fields = {{QStringLiteral("Numero"), FieldType::AutoInc},
                     {QStringLiteral("Grupo"), FieldType::Long},
                     {QStringLiteral("Nome"), FieldType::Alpha, 10}};
@@ -40,6 +41,8 @@ QByteArray fileBytes(const QString &path)
 class TestDatabaseSession : public QObject
 {
     Q_OBJECT
+
+    SharedTestDatabases m_empty{nullptr};
 
 private Q_SLOTS:
     void emptyLocationGetsSchema_data() { DataTestSupport::addBackendRows(); }
@@ -103,32 +106,35 @@ private Q_SLOTS:
     void autoIncrementNeverReusesNumbers()
     {
         QFETCH(QStringList, primaryKey);
-        TERVANE_TEST_DATABASE(db);
-        const TableDef table = counterTable(primaryKey);
+        TERVANE_SHARED_DATABASE(database, m_empty);
+        // Each row works on a table of its own in the shared database.
+        const QString tableName = QStringLiteral("TstContador_") + primaryKey.join(QLatin1Char('_'));
+        const TableDef table = counterTable(primaryKey, tableName);
         QString error;
-        QVERIFY2(Schema::createTables(db.database(), {table}, &error), qPrintable(error));
+        QVERIFY2(Schema::createTables(*database, {table}, &error), qPrintable(error));
+        const QString physical = SchemaNames::quoted(SchemaNames::table(table));
         const QVariantMap row{{QStringLiteral("Grupo"), 1}, {QStringLiteral("Nome"), QStringLiteral("X")}};
         QVariant first;
         QVariant second;
-        QVERIFY2(Schema::insertRow(db.database(), table, row, &error, &first), qPrintable(error));
-        QVERIFY2(Schema::insertRow(db.database(), table, row, &error, &second), qPrintable(error));
+        QVERIFY2(Schema::insertRow(*database, table, row, &error, &first), qPrintable(error));
+        QVERIFY2(Schema::insertRow(*database, table, row, &error, &second), qPrintable(error));
         QCOMPARE(first.toInt(), 1);
         QCOMPARE(second.toInt(), 2);
 
-        QSqlQuery query(db.database().connection());
-        TERVANE_VERIFY_SQL(query, exec(QStringLiteral("DELETE FROM \"tstcontador\" WHERE \"numero\" = 2")));
+        QSqlQuery query(database->connection());
+        TERVANE_VERIFY_SQL(query, exec(QStringLiteral("DELETE FROM %1 WHERE \"numero\" = 2").arg(physical)));
         QVariant third;
-        QVERIFY2(Schema::insertRow(db.database(), table, row, &error, &third), qPrintable(error));
+        QVERIFY2(Schema::insertRow(*database, table, row, &error, &third), qPrintable(error));
         QCOMPARE(third.toInt(), 3);
 
         // An explicit number (an import) moves the counter past it.
         QVariantMap imported = row;
         imported.insert(QStringLiteral("Numero"), 10);
-        QVERIFY2(Schema::insertRow(db.database(), table, imported, &error), qPrintable(error));
+        QVERIFY2(Schema::insertRow(*database, table, imported, &error), qPrintable(error));
         QVariant next;
-        QVERIFY2(Schema::insertRow(db.database(), table, row, &error, &next), qPrintable(error));
+        QVERIFY2(Schema::insertRow(*database, table, row, &error, &next), qPrintable(error));
         QCOMPARE(next.toInt(), 11);
-        TERVANE_VERIFY_SQL(query, exec(QStringLiteral("SELECT COUNT(*) FROM \"tstcontador\" WHERE \"numero\" IS NULL")));
+        TERVANE_VERIFY_SQL(query, exec(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE \"numero\" IS NULL").arg(physical)));
         QVERIFY(query.next());
         QCOMPARE(query.value(0).toInt(), 0);
     }
