@@ -494,6 +494,12 @@ bool TableCursor::Private::placeAfterWrite(const QVariantList &key, bool wasVisi
 
 const CursorRow *TableCursor::Private::rowAt(qint64 at)
 {
+    // The rows around the current one are at hand without the key list.
+    if (index >= 0) {
+        const qint64 windowStart = index - pos;
+        if (at >= windowStart && at < windowStart + window.size())
+            return &window.at(at - windowStart);
+    }
     const qint64 block = at / BlockRows;
     auto it = blocks.find(block);
     if (it == blocks.end()) {
@@ -1243,7 +1249,7 @@ QVariantList TableCursor::valuesAt(int index, const QStringList &fields) const
 {
     if (!d->isOpen || index < 0)
         return {};
-    const int here = currentIndex();
+    const int here = d->state == State::Browse ? -1 : currentIndex();
     const QVariantList *values = nullptr;
     qint64 stored = index;
     if (d->state != State::Browse && index == here) {

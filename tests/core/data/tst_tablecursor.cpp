@@ -160,6 +160,15 @@ void tst_TableCursor::openPositionsOnFirstRow()
     QVERIFY(byName.open());
     QCOMPARE(byName.value(QStringLiteral("Nome")).toString(), QStringLiteral("ALMIR"));
     QCOMPARE(byName.indexName(), QStringLiteral("iNome"));
+
+    // Catalogue tables by their file name in any case; an unknown table does not open.
+    TableCursor catalogued(db.database(), QStringLiteral("SEXO.db"));
+    QVERIFY2(catalogued.open(), qPrintable(catalogued.lastError().text));
+    QCOMPARE(catalogued.tableName(), QStringLiteral("Sexo"));
+    TableCursor unknown(db.database(), QStringLiteral("Inexistente.DB"));
+    QVERIFY(!unknown.open());
+    QVERIFY(!unknown.isOpen());
+    QCOMPARE(unknown.lastError().kind, DataError::Kind::Engine);
 }
 
 void tst_TableCursor::orderChangeKeepsCurrentRow()
