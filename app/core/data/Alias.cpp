@@ -6,6 +6,17 @@
 
 namespace {
 
+const QString ExportFolderKey = QStringLiteral("pastas/exportacao");
+const QString BackupFolderKey = QStringLiteral("pastas/backup");
+const QString PostalCodeStateKey = QStringLiteral("enderecos/uf");
+const QString InitialPasswordKey = QStringLiteral("usuarios/senhaInicial");
+
+bool written(QSettings &ini)
+{
+    ini.sync();
+    return ini.status() == QSettings::NoError;
+}
+
 bool hasTervaneHome()
 {
     return !qEnvironmentVariableIsEmpty("TERVANE_HOME");
@@ -71,6 +82,20 @@ AliasSettings AliasSettings::load()
     return settings;
 }
 
+// Both locations are kept, so switching back finds the other one's values again.
+bool AliasSettings::save() const
+{
+    QSettings ini(settingsFile(), QSettings::IniFormat);
+    ini.setValue(QStringLiteral("backend"),
+                 backend == Backend::Postgres ? QStringLiteral("postgres") : QStringLiteral("sqlite"));
+    ini.setValue(QStringLiteral("sqlite/directory"), QDir::cleanPath(dataDirectory));
+    ini.setValue(QStringLiteral("postgres/host"), host);
+    ini.setValue(QStringLiteral("postgres/port"), port);
+    ini.setValue(QStringLiteral("postgres/database"), database);
+    ini.setValue(QStringLiteral("postgres/user"), user);
+    return written(ini);
+}
+
 namespace WorkstationSettings {
 
 QString value(const QString &key, const QString &fallback)
@@ -79,32 +104,53 @@ QString value(const QString &key, const QString &fallback)
     return ini.value(key, fallback).toString();
 }
 
-void setValue(const QString &key, const QString &value)
+bool setValue(const QString &key, const QString &value)
 {
     QSettings ini(AliasSettings::settingsFile(), QSettings::IniFormat);
     ini.setValue(key, value);
+    return written(ini);
 }
 
 QString exportFolder()
 {
-    return value(QStringLiteral("pastas/exportacao"),
+    return value(ExportFolderKey,
                  platformFolder(QStringLiteral("C:/Tervane"), QStringLiteral("Export")));
 }
 
 QString backupFolder()
 {
-    return value(QStringLiteral("pastas/backup"),
+    return value(BackupFolderKey,
                  platformFolder(QStringLiteral("C:/Backup/KLV"), QStringLiteral("Backup/KLV")));
 }
 
 QString postalCodeState()
 {
-    return value(QStringLiteral("enderecos/uf"), QStringLiteral("RJ"));
+    return value(PostalCodeStateKey, QStringLiteral("RJ"));
 }
 
 QString initialPassword()
 {
-    return value(QStringLiteral("usuarios/senhaInicial"), QStringLiteral("4827"));
+    return value(InitialPasswordKey, QStringLiteral("4827"));
+}
+
+bool setExportFolder(const QString &folder)
+{
+    return setValue(ExportFolderKey, QDir::cleanPath(folder));
+}
+
+bool setBackupFolder(const QString &folder)
+{
+    return setValue(BackupFolderKey, QDir::cleanPath(folder));
+}
+
+bool setPostalCodeState(const QString &state)
+{
+    return setValue(PostalCodeStateKey, state);
+}
+
+bool setInitialPassword(const QString &password)
+{
+    return setValue(InitialPasswordKey, password);
 }
 
 }

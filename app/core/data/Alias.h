@@ -16,6 +16,7 @@ struct AliasSettings
     QString user;
 
     static AliasSettings load();           // the workstation's settings (defaults when absent)
+    bool save() const;                     // false when the settings file cannot be written
     static QString settingsFile();         // the INI file path
     static QString homeFolder();           // TERVANE_HOME or the platform's user data folder
     static QString defaultDataDirectory(); // <home>/Database (C:\Tervane\Database on Windows)
@@ -24,9 +25,13 @@ struct AliasSettings
 // Other workstation settings kept in the same file.
 namespace WorkstationSettings {
 QString value(const QString &key, const QString &fallback = QString());
-void setValue(const QString &key, const QString &value);
+bool setValue(const QString &key, const QString &value); // false when the file cannot be written
 QString exportFolder(); // "Export" under home (C:\Tervane on Windows)
 QString backupFolder(); // "Backup/KLV" under home (C:\Backup\KLV on Windows)
 QString postalCodeState(); // default "RJ"
 QString initialPassword(); // default "4827"
+bool setExportFolder(const QString &folder);
+bool setBackupFolder(const QString &folder);
+bool setPostalCodeState(const QString &state);
+bool setInitialPassword(const QString &password);
 }

@@ -23,6 +23,10 @@ public:
     // A missing folder, a file that is not a database, an unreachable server or a newer schema
     // gives nullptr and a message that names what and where; nothing is created or overwritten then.
     static std::unique_ptr<Database> open(const AliasSettings &settings, QString *error);
+    // Looks at a data location the way open() would, without creating or changing anything there.
+    // True when open() will accept it: it holds this program's database, or it is empty (then *empty is
+    // set and open() creates the database). False with a message that says what is wrong and where.
+    static bool probe(const AliasSettings &settings, QString *error, bool *empty = nullptr);
 
     static Database *current();
     static void setCurrent(Database *database);
