@@ -64,6 +64,9 @@ public:
             if (const FieldDef *def = binder->cursor()->tableDef().field(field); def && def->width > 0)
                 edit->setMaxLength(def->width);
         }
+        // QLineEdit::isModified() is cleared whenever a validator rewrites the text (capitals while
+        // typing), so what the user typed is tracked here.
+        QObject::connect(edit, &QLineEdit::textEdited, binder, [this] { m_typed = true; });
         QObject::connect(edit, &QLineEdit::editingFinished, binder, [this] {
             if (isModified())
                 written();
@@ -77,7 +80,7 @@ public:
         if (!m_edit)
             return;
         m_edit->setText(shownText());
-        m_edit->setModified(false);
+        m_typed = false;
     }
 
     QVariant currentValue() const override
@@ -85,7 +88,7 @@ public:
         return m_edit ? FieldText::fromText(fieldType(), m_edit->text()) : QVariant();
     }
 
-    bool isModified() const override { return m_edit && m_edit->isModified(); }
+    bool isModified() const override { return m_edit && m_typed; }
 
 protected:
     void applyReadOnly(bool readOnly) override
@@ -107,6 +110,7 @@ protected:
     }
 
     QPointer<QLineEdit> m_edit;
+    bool m_typed = false;
 };
 
 class BoundDateEdit : public BoundLineEdit
@@ -163,6 +167,7 @@ public:
         // Keys, wheel and the list all end in activated(); a read-only combo puts its value back.
         QObject::connect(combo, &QComboBox::activated, binder, [this] { written(); });
         if (combo->isEditable()) {
+            QObject::connect(combo->lineEdit(), &QLineEdit::textEdited, binder, [this] { m_typed = true; });
             QObject::connect(combo->lineEdit(), &QLineEdit::editingFinished, binder, [this] {
                 if (isModified())
                     written();
@@ -197,10 +202,7 @@ public:
         return m_combo->currentText();
     }
 
-    bool isModified() const override
-    {
-        return m_combo && m_combo->isEditable() && m_combo->lineEdit()->isModified();
-    }
+    bool isModified() const override { return m_combo && m_typed; }
 
 protected:
     void applyReadOnly(bool readOnly) override
@@ -209,14 +211,11 @@ protected:
             m_combo->lineEdit()->setReadOnly(readOnly);
     }
 
-    void clearModified() override
-    {
-        if (m_combo && m_combo->isEditable())
-            m_combo->lineEdit()->setModified(false);
-    }
+    void clearModified() override { m_typed = false; }
 
     QPointer<QComboBox> m_combo;
     FieldBinder::ComboStores m_stores;
+    bool m_typed = false;
 };
 
 class BoundLookupCombo : public BoundControl
