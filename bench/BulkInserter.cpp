@@ -10,7 +10,7 @@
 namespace {
 
 // Both backends accept far more parameters than this in one statement (SQLite 32766, PostgreSQL 65535).
-constexpr int ValuesPerStatement = 12000;
+constexpr int ValuesPerStatement = 250;
 
 }
 

@@ -74,6 +74,59 @@ QString DataSetCache::key(const DataSetSize &size) const
         .arg(Generator::Version);
 }
 
+QString DataSetCache::sqliteFolder(const DataSetSize &size) const
+{
+    return QDir(m_folder).filePath(QStringLiteral("sqlite-") + key(size));
+}
+
+AliasSettings DataSetCache::postgresSettings(const DataSetSize &size) const
+{
+    AliasSettings settings;
+    settings.backend = AliasSettings::Backend::Postgres;
+    settings.host = m_server.host;
+    settings.port = m_server.port;
+    settings.user = m_server.user;
+    settings.database = QStringLiteral("tervane_bench_") + key(size);
+    return settings;
+}
+
+bool DataSetCache::postgresState(const QString &database, bool *exists, bool *complete, QString *error) const
+{
+    if (m_server.host.isEmpty() || m_server.port == 0) {
+        *error = QStringLiteral("No PostgreSQL server given (--pg-host, --pg-port; scripts/bench.sh starts one)");
+        return false;
+    }
+    AdminSession admin(m_server);
+    QSqlDatabase connection = admin.connection();
+    if (!connection.isOpen()) {
+        *error = QStringLiteral("Cannot connect to PostgreSQL at %1:%2: %3")
+                     .arg(m_server.host)
+                     .arg(m_server.port)
+                     .arg(connection.lastError().text());
+        return false;
+    }
+    QSqlQuery query(connection);
+    query.prepare(QStringLiteral("SELECT shobj_description(oid, 'pg_database') FROM pg_database WHERE datname = ?"));
+    query.addBindValue(database);
+    if (!query.exec()) {
+        *error = query.lastError().text();
+        return false;
+    }
+    *exists = query.next();
+    *complete = *exists && query.value(0).toString() == CompleteMark;
+    return true;
+}
+
+bool DataSetCache::isReady(AliasSettings::Backend backend, const DataSetSize &size) const
+{
+    if (backend == AliasSettings::Backend::Sqlite)
+        return QFileInfo(sqliteFolder(size)).isDir();
+    bool exists = false;
+    bool complete = false;
+    QString error;
+    return postgresState(postgresSettings(size).database, &exists, &complete, &error) && complete;
+}
+
 std::unique_ptr<Database> DataSetCache::open(AliasSettings::Backend backend, const DataSetSize &size,
                                              QString *error)
 {
@@ -84,7 +137,7 @@ std::unique_ptr<Database> DataSetCache::openSqlite(const DataSetSize &size, QStr
 {
     AliasSettings settings;
     settings.backend = AliasSettings::Backend::Sqlite;
-    settings.dataDirectory = QDir(m_folder).filePath(QStringLiteral("sqlite-") + key(size));
+    settings.dataDirectory = sqliteFolder(size);
     if (QFileInfo(settings.dataDirectory).isDir())
         return Database::open(settings, error);
 
@@ -110,35 +163,17 @@ std::unique_ptr<Database> DataSetCache::openSqlite(const DataSetSize &size, QStr
 
 std::unique_ptr<Database> DataSetCache::openPostgres(const DataSetSize &size, QString *error)
 {
-    AliasSettings settings;
-    settings.backend = AliasSettings::Backend::Postgres;
-    settings.host = m_server.host;
-    settings.port = m_server.port;
-    settings.user = m_server.user;
-    settings.database = QStringLiteral("tervane_bench_") + key(size);
-    if (settings.host.isEmpty() || settings.port == 0) {
-        *error = QStringLiteral("No PostgreSQL server given (--pg-host, --pg-port; scripts/bench.sh starts one)");
+    const AliasSettings settings = postgresSettings(size);
+    bool exists = false;
+    bool complete = false;
+    if (!postgresState(settings.database, &exists, &complete, error))
         return nullptr;
-    }
+    if (complete)
+        return Database::open(settings, error);
 
     {
         AdminSession admin(m_server);
-        QSqlDatabase connection = admin.connection();
-        if (!connection.isOpen()) {
-            *error = QStringLiteral("Cannot connect to PostgreSQL at %1:%2: %3")
-                         .arg(m_server.host)
-                         .arg(m_server.port)
-                         .arg(connection.lastError().text());
-            return nullptr;
-        }
-        QSqlQuery query(connection);
-        query.prepare(QStringLiteral("SELECT shobj_description(oid, 'pg_database') FROM pg_database WHERE datname = ?"));
-        query.addBindValue(settings.database);
-        const bool exists = query.exec() && query.next();
-        if (exists && query.value(0).toString() == CompleteMark)
-            return Database::open(settings, error);
-        query.finish();
-
+        QSqlQuery query(admin.connection());
         const QString name = QLatin1Char('"') + settings.database + QLatin1Char('"');
         if ((exists && !query.exec(QStringLiteral("DROP DATABASE %1").arg(name)))
             || !query.exec(QStringLiteral("CREATE DATABASE %1 ENCODING 'UTF8' TEMPLATE template0").arg(name))) {
@@ -146,7 +181,6 @@ std::unique_ptr<Database> DataSetCache::openPostgres(const DataSetSize &size, QS
             return nullptr;
         }
     }
-
     {
         std::unique_ptr<Database> database = Database::open(settings, error);
         if (!database || !generate(*database, size, settings.database, error))

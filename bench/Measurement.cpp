@@ -53,7 +53,8 @@ OperationResult measure(const Operation &operation)
     std::vector<double> project;
     std::vector<double> raw;
     for (int i = -warmUp; i < operation.repetitions; ++i) {
-        const int repetition = i < 0 ? i + warmUp : i;
+        // The warm-up takes inputs past the measured ones, so that it does not pre-load their rows.
+        const int repetition = i < 0 ? operation.repetitions + warmUp + i : i;
         const Sample mine = operation.project(repetition);
         const Sample theirs = operation.raw(repetition);
         if (!mine.error.isEmpty() || !theirs.error.isEmpty()) {

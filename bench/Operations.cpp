@@ -13,6 +13,7 @@
 #include <QSqlQuery>
 
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -287,6 +288,9 @@ Operation nextPrior(Database &database, const Inputs &inputs, int repetitions)
                                  "ORDER BY tv_k_cliente DESC, codcliente DESC LIMIT 1")
                       .arg(columns));
     auto place = std::make_shared<RawPlace>();
+    // The walk each side is on; a new walk starts at its own place.
+    auto cursorWalk = std::make_shared<int>(-1);
+    auto rawWalk = std::make_shared<int>(-1);
     QString error;
     std::shared_ptr<TableCursor> cursor = openCursor(database, QStringLiteral("Clientes"), QStringLiteral("Cliente"), &error);
     const QStringList names = inputs.names;
@@ -296,10 +300,11 @@ Operation nextPrior(Database &database, const Inputs &inputs, int repetitions)
     Operation operation;
     operation.name = QStringLiteral("next_prior_name_order");
     operation.repetitions = repetitions;
-    operation.project = [cursor, error, forward, startName](int repetition) {
+    operation.project = [cursor, error, forward, startName, cursorWalk](int repetition) {
         if (!cursor)
             return failed(error);
-        if (repetition % StepsPerWalk == 0 && !cursor->findNearest({startName(repetition)}))
+        if (std::exchange(*cursorWalk, repetition / StepsPerWalk) != repetition / StepsPerWalk
+            && !cursor->findNearest({startName(repetition)}))
             return failed(cursor->lastError().text);
         bool ok = false;
         Sample sample;
@@ -311,7 +316,7 @@ Operation nextPrior(Database &database, const Inputs &inputs, int repetitions)
             sample.answer = QStringLiteral("end");
         return ok ? sample : failed(cursor->lastError().text);
     };
-    operation.raw = [start, after, before, place, forward, startName](int repetition) {
+    operation.raw = [start, after, before, place, forward, startName, rawWalk](int repetition) {
         const auto read = [place](RawStatement &statement, QString *answer) {
             if (statement.next()) {
                 *answer = number(statement.value(0));
@@ -323,7 +328,7 @@ Operation nextPrior(Database &database, const Inputs &inputs, int repetitions)
             statement.finish();
         };
         QString ignored;
-        if (repetition % StepsPerWalk == 0) {
+        if (std::exchange(*rawWalk, repetition / StepsPerWalk) != repetition / StepsPerWalk) {
             if (!start->exec({TextFold::fold(startName(repetition))}))
                 return failed(start->error());
             read(*start, &ignored);
@@ -377,12 +382,15 @@ Operation nextPurchaseDay(Database &database, bool screenOnly, int repetitions)
 {
     const QString limit = screenOnly ? QStringLiteral(" LIMIT %1").arg(ScreenRows) : QString();
     auto count = std::make_shared<RawStatement>(database, QStringLiteral("SELECT COUNT(*) FROM crm WHERE proxcompra = ?"));
+    // The day's rows are put in order before the patients are joined, so that a first screen
+    // looks up only its own patients.
     auto list = std::make_shared<RawStatement>(
         database, QStringLiteral("SELECT c.controlecrm, c.codcliente, cl.cliente, cl.tel1, cl.tel2, c.codmedicamento, "
                                  "c.descricao, c.und, c.qtde, c.posologia, c.numdias, c.datacompra, c.horacompra "
-                                 "FROM crm c LEFT JOIN clientes cl ON cl.codcliente = CAST(c.codcliente AS INTEGER) "
-                                 "WHERE c.proxcompra = ? ORDER BY c.codcliente, c.controlecrm")
-                      + limit);
+                                 "FROM (SELECT * FROM crm WHERE proxcompra = ? ORDER BY codcliente, controlecrm%1) c "
+                                 "LEFT JOIN clientes cl ON cl.codcliente = CAST(c.codcliente AS INTEGER) "
+                                 "ORDER BY c.codcliente, c.controlecrm")
+                      .arg(limit));
     QString error;
     std::shared_ptr<TableCursor> patients = openCursor(database, QStringLiteral("Clientes"), QString(), &error);
     const auto day = [](int repetition) { return SyntheticPurchases::typicalDay().addDays(repetition % DaysOfPurchases); };

@@ -171,6 +171,24 @@ QString barcode(int productIndex)
     return body + QChar(u'0' + (10 - sum % 10) % 10);
 }
 
+struct ProductTexts
+{
+    QString barcode;
+    QString description;
+};
+
+// Made once: ten million purchases share these few texts.
+const QList<ProductTexts> &productTexts()
+{
+    static const QList<ProductTexts> texts = [] {
+        QList<ProductTexts> list;
+        for (int i = 0; i < int(std::size(Products)); ++i)
+            list.append({barcode(i), text(Products[i].description)});
+        return list;
+    }();
+    return texts;
+}
+
 // Half to the even neighbour, as the purchase window rounds the duration.
 int roundHalfEven(double value)
 {
@@ -308,8 +326,8 @@ QVariantList SyntheticPurchases::row(qint64 number) const
 
     QVariantList values;
     values.reserve(fields().size());
-    values << number << 1 + qint64(random.next() % quint64(m_patients)) << barcode(productIndex)
-           << text(product.description) << product.units << stored << packages << days << dose << bought
+    values << number << 1 + qint64(random.next() % quint64(m_patients)) << productTexts().at(productIndex).barcode
+           << productTexts().at(productIndex).description << product.units << stored << packages << days << dose << bought
            << QTime(8, 0).addSecs(random.below(12 * 3600));
     return values;
 }

@@ -8,6 +8,7 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTextStream>
 
@@ -41,8 +42,10 @@ int main(int argc, char *argv[])
     const QCommandLineOption repsOption("reps", "Repetitions of the keystroke operations (heavy ones run a tenth).",
                                         "N", "200");
     const QCommandLineOption onlyOption("only", "Comma-separated operation names to run.", "ops");
+    QCommandLineOption generateOption("generate-only", "Generate the missing data sets and measure nothing.");
+    generateOption.setFlags(QCommandLineOption::HiddenFromHelp);
     parser.addOptions({patientsOption, purchasesOption, backendOption, dataOption, hostOption, portOption, userOption,
-                       repsOption, onlyOption});
+                       repsOption, onlyOption, generateOption});
     parser.process(app);
 
     QTextStream err(stderr);
@@ -82,6 +85,22 @@ int main(int argc, char *argv[])
         const RunInfo run{backend == AliasSettings::Backend::Postgres ? QStringLiteral("postgres") : QStringLiteral("sqlite"),
                           size.patients, size.purchases};
         QString error;
+        if (parser.isSet(generateOption)) {
+            if (!cache.open(backend, size, &error)) {
+                err << run.backend << ": " << error << '\n';
+                ++failures;
+            }
+            continue;
+        }
+        // A generation of its own, so that the peak memory measured here is that of the operations.
+        if (!cache.isReady(backend, size)) {
+            const QStringList arguments = app.arguments().mid(1)
+                                          + QStringList{"--generate-only", "--backend", run.backend};
+            QProcess generator;
+            generator.setProcessChannelMode(QProcess::ForwardedChannels);
+            generator.start(app.applicationFilePath(), arguments);
+            generator.waitForFinished(-1);
+        }
         std::unique_ptr<Database> database = cache.open(backend, size, &error);
         if (!database) {
             err << run.backend << ": " << error << '\n';
