@@ -9,8 +9,12 @@
 
 namespace {
 
-// Both backends accept far more parameters than this in one statement (SQLite 32766, PostgreSQL 65535).
-constexpr int ValuesPerStatement = 250;
+// Values bound per statement. Qt's SQLite driver looks each placeholder up by name, which costs
+// more the more a statement has; PostgreSQL gains from fewer round trips.
+int valuesPerStatement(AliasSettings::Backend backend)
+{
+    return backend == AliasSettings::Backend::Postgres ? 6000 : 250;
+}
 
 }
 
@@ -29,7 +33,7 @@ BulkInserter::BulkInserter(Database &database, const TableDef &table, const QStr
         if (folded)
             m_columns.append(SchemaNames::foldColumn(field->name));
     }
-    m_rowsPerStatement = qMax(1, ValuesPerStatement / int(m_columns.size()));
+    m_rowsPerStatement = qMax(1, valuesPerStatement(database.backend()) / int(m_columns.size()));
     m_pending.reserve(m_rowsPerStatement * m_columns.size());
     if (!m_full.prepare(statement(m_rowsPerStatement)))
         m_error = m_full.lastError().text();

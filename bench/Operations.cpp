@@ -547,7 +547,7 @@ QList<Operation> all(Database &database, const DataSetSize &size, int keystrokes
         nextPrior(database, inputs, 2 * keystrokes),
         recordCount(database, heavy),
         nextPurchaseDay(database, true, heavy),
-        nextPurchaseDay(database, false, qMax(5, heavy / 2)),
+        nextPurchaseDay(database, false, qMax(3, heavy / 4)),
         detailOfOnePatient(database, inputs, keystrokes),
     };
 }
