@@ -1,6 +1,7 @@
 #include "CursorGridModel.h"
 
 #include "FieldText.h"
+#include "RotinasGerais.h"
 #include "TableCursor.h"
 
 #include <QItemSelectionModel>
@@ -9,12 +10,6 @@
 namespace {
 
 constexpr int CachedPages = 3;
-
-FieldType typeOf(const TableCursor *cursor, const QString &field)
-{
-    const FieldDef *def = cursor ? cursor->tableDef().field(field) : nullptr;
-    return def ? def->type : FieldType::Alpha;
-}
 
 bool isNumeric(FieldType type)
 {
@@ -37,8 +32,11 @@ CursorGridModel::CursorGridModel(TableCursor *cursor, const QList<GridColumn> &c
     , m_cursor(cursor)
     , m_columns(columns)
 {
-    for (const GridColumn &column : columns)
+    for (const GridColumn &column : columns) {
         m_fields.append(column.field);
+        const FieldDef *def = cursor ? cursor->tableDef().field(column.field) : nullptr;
+        m_types.append(def ? def->type : FieldType::Alpha);
+    }
     if (!cursor)
         return;
     m_rowCount = cursor->rowCount();
@@ -101,7 +99,7 @@ QVariant CursorGridModel::data(const QModelIndex &index, int role) const
 QVariant CursorGridModel::cell(int column, int role, const QVariantList &values) const
 {
     const GridColumn &gridColumn = m_columns.at(column);
-    const FieldType type = typeOf(m_cursor, gridColumn.field);
+    const FieldType type = m_types.at(column);
     const QVariant value = values.value(column);
     const bool asCheck = type == FieldType::Logical && gridColumn.logicalAsCheck;
     switch (role) {
@@ -236,7 +234,9 @@ void CursorGridModel::moveCursorToView(const QModelIndex &current)
     m_syncing = true;
     const bool moved = m_cursor->moveTo(current.row());
     m_syncing = false;
-    // A cursor that cannot move (a pending insert or edit) keeps the view on its own row.
-    if (!moved)
-        moveViewToCursor();
+    if (moved)
+        return;
+    // Moving posts a pending change first; when the table refuses it, the view goes back.
+    moveViewToCursor();
+    MostraErro(m_cursor->lastError().text, m_view);
 }

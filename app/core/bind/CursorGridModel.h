@@ -29,7 +29,8 @@ struct GridRowColors
 
 // A grid over a table cursor: one row per visible row of the cursor, in its order. Rows are read
 // page by page as the view asks for them (never the whole table); the current row is always read
-// live from the cursor, so a pending insert or edit shows as it is typed.
+// live from the cursor, so a pending insert or edit shows as it is typed. Give the view fixed or
+// interactive column widths: sizing columns to their contents would read every row.
 class CursorGridModel : public QAbstractTableModel
 {
     Q_OBJECT
@@ -72,7 +73,8 @@ private:
 
     QPointer<TableCursor> m_cursor;
     QList<GridColumn> m_columns;
-    QStringList m_fields; // the columns' fields, then the colour fields
+    QList<FieldType> m_types; // of the columns
+    QStringList m_fields;     // the columns' fields, then the colour fields
     QStringList m_colorFields;
     RowColorsFunction m_rowColors;
     int m_rowCount = 0;

@@ -1,5 +1,6 @@
 #include "CursorGridModel.h"
 #include "DataTestSupport.h"
+#include "MessageBoxes.h"
 #include "Schema.h"
 #include "TableCursor.h"
 
@@ -201,6 +202,21 @@ private Q_SLOTS:
         QCOMPARE(cursor.currentIndex(), 3);
         QCOMPARE(cursor.value(QStringLiteral("Codigo")).toInt(), 4);
         QTest::keyClick(&view, Qt::Key_Down);
+        QCOMPARE(cursor.value(QStringLiteral("Codigo")).toInt(), 5);
+
+        // A pending row the table refuses keeps the view where the cursor is.
+        MessageBoxResponder responder;
+        QVERIFY(cursor.insert());
+        QVERIFY(cursor.setValue(QStringLiteral("Codigo"), 1));
+        const int pending = cursor.currentIndex();
+        QCOMPARE(view.currentIndex().row(), pending);
+        view.scrollToTop();
+        QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, view.visualRect(model.index(0, NomeColumn)).center());
+        QCOMPARE(responder.boxes().size(), 1);
+        QCOMPARE(responder.last().text, cursor.lastError().text);
+        QCOMPARE(cursor.state(), TableCursor::State::Insert);
+        QCOMPARE(view.currentIndex().row(), pending);
+        QVERIFY(cursor.cancel());
         QCOMPARE(cursor.value(QStringLiteral("Codigo")).toInt(), 5);
 
         // A new order keeps the current row, and the view stays on it.
