@@ -9,6 +9,7 @@
 
 namespace {
 
+// A screen may straddle two pages; a third spares re-reading when the user scrolls back a little.
 constexpr int CachedPages = 3;
 
 bool isNumeric(FieldType type)
@@ -46,6 +47,13 @@ CursorGridModel::CursorGridModel(TableCursor *cursor, const QList<GridColumn> &c
     connect(cursor, &TableCursor::dataChanged, this, &CursorGridModel::onCurrentDataChanged);
     // A pending insert adds a row and its cancel takes it away again.
     connect(cursor, &TableCursor::stateChanged, this, &CursorGridModel::onCurrentRowChanged);
+    connect(cursor, &QObject::destroyed, this, [this] {
+        beginResetModel();
+        m_rowCount = 0;
+        m_currentRow = -1;
+        dropCache();
+        endResetModel();
+    });
 }
 
 void CursorGridModel::setRowColors(const QStringList &fields, RowColorsFunction colors)

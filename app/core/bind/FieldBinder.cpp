@@ -37,7 +37,7 @@ void BoundControl::setReadOnly(bool readOnly)
     applyReadOnly(readOnly);
 }
 
-void BoundControl::written()
+void BoundControl::userChanged()
 {
     if (m_readOnly)
         revert();
@@ -69,7 +69,7 @@ public:
         QObject::connect(edit, &QLineEdit::textEdited, binder, [this] { m_typed = true; });
         QObject::connect(edit, &QLineEdit::editingFinished, binder, [this] {
             if (isModified())
-                written();
+                userChanged();
         });
     }
 
@@ -165,12 +165,12 @@ public:
         , m_stores(stores)
     {
         // Keys, wheel and the list all end in activated(); a read-only combo puts its value back.
-        QObject::connect(combo, &QComboBox::activated, binder, [this] { written(); });
+        QObject::connect(combo, &QComboBox::activated, binder, [this] { userChanged(); });
         if (combo->isEditable()) {
             QObject::connect(combo->lineEdit(), &QLineEdit::textEdited, binder, [this] { m_typed = true; });
             QObject::connect(combo->lineEdit(), &QLineEdit::editingFinished, binder, [this] {
                 if (isModified())
-                    written();
+                    userChanged();
             });
         }
     }
@@ -230,7 +230,7 @@ public:
         , m_keyField(keyField)
     {
         combo->setEditable(false);
-        QObject::connect(combo, &QComboBox::activated, binder, [this] { written(); });
+        QObject::connect(combo, &QComboBox::activated, binder, [this] { userChanged(); });
         QObject::connect(lookup, &TableCursor::rowsChanged, binder, [this] { reload(); });
         reload();
     }
@@ -295,7 +295,7 @@ public:
         QObject::connect(box, &QCheckBox::clicked, binder, [this] {
             if (!isReadOnly())
                 m_box->setTristate(false);
-            written();
+            userChanged();
         });
     }
 

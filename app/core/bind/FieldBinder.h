@@ -49,8 +49,9 @@ protected:
     virtual void clearModified() {}
     // Checks what was typed before it is written; shows its own message when it refuses.
     virtual bool validate() { return true; }
-    // Writes the control's value when it holds a change (an edit finished, an item chosen).
-    void written();
+    // The user changed the control (an edit finished, an item chosen): the value goes to the cursor,
+    // or back to what the cursor holds while the control is read-only.
+    void userChanged();
     QVariant cursorValue() const;
 
     FieldBinder *m_binder;

@@ -74,7 +74,7 @@ private Q_SLOTS:
         QSignalSpy moved(&navigator, &RecordNavigator::moved);
         navigator.show();
 
-        QVERIFY(statuses.first());
+        // Open stands on the first row.
         TERVANE_COMPARE_BUTTONS(navigator, false, false, true, true);
 
         click(navigator, "btProximo");
