@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLocale>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QStatusBar>
@@ -115,6 +116,7 @@ void TFormTervane::createMenu()
     QAction *video = addMenuItem(ferramentas, "Configuraesdevdeo1", QStringLiteral("Propriedades de vídeo"));
     ferramentas->addSeparator();
     QAction *sobre = addMenuItem(ferramentas, "Sobre1", QStringLiteral("Sobre"));
+    addMenuItem(ferramentas, "Configuracoes1", QStringLiteral("Configurações"));
 
     m_logoff1 = addMenuItem(menuBar(), "Logoff1", QStringLiteral("Log-off"));
     m_sair1 = addMenuItem(menuBar(), "Sair1", QStringLiteral("Sair"));
@@ -296,6 +298,34 @@ QWidget *TFormTervane::openLoginWindow()
     if (m_loginWindow)
         m_loginWindow->show();
     return m_loginWindow;
+}
+
+void TFormTervane::setItemOpener(const QString &itemObjectName, WindowOpener opener)
+{
+    QAction *item = findChild<QAction *>(itemObjectName);
+    Q_ASSERT_X(item, "setItemOpener", qPrintable(itemObjectName));
+    if (!item)
+        return;
+    if (!m_openers.contains(item)) {
+        connect(item, &QAction::triggered, this, [this, item] { openItemWindow(item); });
+        for (qsizetype i = 0; i < ToolbarItemPaths.size(); ++i) {
+            if (itemAt(ToolbarItemPaths.at(i)) == item)
+                connect(m_btBarra.at(i), &QAction::triggered, this, [this, item] { openItemWindow(item); });
+        }
+    }
+    m_openers.insert(item, std::move(opener));
+}
+
+void TFormTervane::openItemWindow(QAction *item)
+{
+    // A copy: a modal window may run long enough for the opener to be replaced meanwhile.
+    const WindowOpener opener = m_openers.value(item);
+    QWidget *window = opener ? opener(this) : nullptr;
+    if (!window)
+        return;
+    QMdiSubWindow *frame = m_mdiArea->addSubWindow(window);
+    frame->setAttribute(Qt::WA_DeleteOnClose);
+    window->show();
 }
 
 void TFormTervane::Logoff1Click()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QList>
 #include <QMainWindow>
 #include <QPointer>
@@ -19,12 +20,16 @@ class TFormTervane : public QMainWindow
 public:
     // Creates the window that asks for a user (the login window), parented as it sees fit.
     using LoginWindowFactory = std::function<QWidget *(TFormTervane *)>;
+    // Creates the window that a menu item opens, owned by the main window. What it returns is shown as an
+    // MDI child; an opener that shows its window itself (a modal dialog) returns nullptr.
+    using WindowOpener = std::function<QWidget *(TFormTervane *)>;
 
     static constexpr auto DefaultSiteAddress = "https://www.tervane.com.br";
 
     explicit TFormTervane(QWidget *parent = nullptr);
 
     QMdiArea *mdiArea() const { return m_mdiArea; }
+    QToolBar *barra() const { return m_barra; }
 
     // The menu item at an index path (top-level index, then sub-item index, separators counted);
     // nullptr when the path leads nowhere.
@@ -42,6 +47,11 @@ public:
     // one (nullptr without a factory).
     QWidget *openLoginWindow();
     QWidget *loginWindow() const { return m_loginWindow; }
+
+    // The item with this object name, and the toolbar button that follows it, open a new window through
+    // the opener at each use. Lets windows of other libraries hang on the menu without the frame knowing
+    // them.
+    void setItemOpener(const QString &itemObjectName, WindowOpener opener);
 
     void setSiteAddress(const QString &address) { m_siteAddress = address; }
     QString siteAddress() const { return m_siteAddress; }
@@ -66,6 +76,7 @@ private:
     void Calendrio1Click();
     void Sobre1Click();
     void btBarra8Click();
+    void openItemWindow(QAction *item);
 
     QMdiArea *m_mdiArea = nullptr;
     QToolBar *m_barra = nullptr;
@@ -76,5 +87,6 @@ private:
     QTimer *m_timer1 = nullptr;
     LoginWindowFactory m_loginFactory;
     QPointer<QWidget> m_loginWindow;
+    QHash<QAction *, WindowOpener> m_openers;
     QString m_siteAddress = QString::fromLatin1(DefaultSiteAddress);
 };

@@ -1,9 +1,13 @@
 #include "Alias.h"
+#include "Database.h"
 #include "MessageBoxes.h"
+#include "RotinasGerais.h"
 #include "SingleInstance.h"
 #include "UTervane.h"
+#include "Unit10.h"
 
 #include <QApplication>
+#include <QPointer>
 
 int main(int argc, char *argv[])
 {
@@ -20,16 +24,27 @@ int main(int argc, char *argv[])
         return 0;
     }
 
-    auto *mainWindow = new TFormTervane;
+    QString error;
+    const std::unique_ptr<Database> database = Database::open(AliasSettings::load(), &error);
+    if (!database) {
+        MostraErro(error);
+        return 1;
+    }
+    Database::setCurrent(database.get());
+
+    QPointer<TFormTervane> mainWindow = new TFormTervane;
     mainWindow->setSiteAddress(WorkstationSettings::value(QStringLiteral("SiteAddress"),
                                                           QString::fromLatin1(TFormTervane::DefaultSiteAddress)));
     QApplication::setWindowIcon(mainWindow->windowIcon());
     MessageBoxes::setDefaultOwner(mainWindow);
 
-    // The database session and the login window start here, once they exist: open the alias, install
-    // the login window factory with mainWindow->setLoginWindowFactory() and call openLoginWindow().
+    mainWindow->setLoginWindowFactory([](TFormTervane *owner) { return new TFormSenha(owner); });
 
     mainWindow->showMaximized();
+    mainWindow->openLoginWindow();
     app.exec();
+    // Every window and its table cursors go before the session they work on.
+    delete mainWindow.data();
+    Database::setCurrent(nullptr);
     return 0;
 }

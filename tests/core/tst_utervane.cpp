@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QStatusBar>
 #include <QTest>
@@ -140,6 +141,7 @@ private Q_SLOTS:
             {{3, 5}, "Configuraesdevdeo1", "Propriedades de vídeo"},
             {{3, 6}, "", ""},
             {{3, 7}, "Sobre1", "Sobre"},
+            {{3, 8}, "Configuracoes1", "Configurações"},
             {{4}, "Logoff1", "Log-off"},
             {{5}, "Sair1", "Sair"},
         };
@@ -175,7 +177,7 @@ private Q_SLOTS:
         QCOMPARE(window.menuBar()->actions().size(), 6);
         QCOMPARE(window.itemAt({0})->menu()->actions().size(), 5);
         QCOMPARE(window.itemAt({2})->menu()->actions().size(), 5);
-        QCOMPARE(window.itemAt({3})->menu()->actions().size(), 8);
+        QCOMPARE(window.itemAt({3})->menu()->actions().size(), 9);
         QVERIFY(!window.itemAt({1})->menu());
         QCOMPARE(window.itemAt({6}), nullptr);
         QCOMPARE(window.itemAt({0, 5}), nullptr);
@@ -449,6 +451,56 @@ private Q_SLOTS:
         QCOMPARE(calendars.size(), 2);
         for (QWidget *calendar : calendars)
             QVERIFY(calendar->isVisible());
+    }
+
+    void itemOpenerOpensANewMdiChildEachTime()
+    {
+        TFormTervane window;
+        enableEverything(window);
+        int opened = 0;
+        window.setItemOpener(QStringLiteral("Clientes1"), [&](TFormTervane *owner) {
+            ++opened;
+            auto *opener = new QWidget(owner);
+            opener->setObjectName(QStringLiteral("Opened%1").arg(opened));
+            opener->setAttribute(Qt::WA_DeleteOnClose);
+            return opener;
+        });
+        window.show();
+
+        window.findChild<QAction *>(QStringLiteral("Clientes1"))->trigger();
+        window.findChild<QAction *>(QStringLiteral("btBarra1"))->trigger();
+        window.findChild<QAction *>(QStringLiteral("btBarra2"))->trigger();
+        QCOMPARE(opened, 2);
+        const QList<QMdiSubWindow *> children = window.mdiArea()->subWindowList(QMdiArea::CreationOrder);
+        QCOMPARE(children.size(), 2);
+        QCOMPARE(children.at(0)->widget()->objectName(), QStringLiteral("Opened1"));
+        QCOMPARE(children.at(1)->widget()->objectName(), QStringLiteral("Opened2"));
+        QVERIFY(children.at(0)->widget()->isVisible());
+
+        QPointer<QWidget> first = children.at(0)->widget();
+        children.at(0)->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(first.isNull());
+        QCOMPARE(window.mdiArea()->subWindowList().size(), 1);
+    }
+
+    void itemOpenerThatShowsItsOwnWindow()
+    {
+        TFormTervane window;
+        enableEverything(window);
+        QStringList calls;
+        window.setItemOpener(QStringLiteral("Configuracoes1"), [&](TFormTervane *owner) {
+            calls.append(QStringLiteral("first"));
+            return new QWidget(owner);
+        });
+        // The newest opener replaces the older one; a modal window is shown by its opener, which returns nothing.
+        window.setItemOpener(QStringLiteral("Configuracoes1"), [&](TFormTervane *owner) {
+            calls.append(owner == &window ? QStringLiteral("modal") : QStringLiteral("wrong owner"));
+            return nullptr;
+        });
+        window.findChild<QAction *>(QStringLiteral("Configuracoes1"))->trigger();
+        QCOMPARE(calls, QStringList{QStringLiteral("modal")});
+        QVERIFY(window.mdiArea()->subWindowList().isEmpty());
     }
 
     void sobreOpensTheAboutBox()

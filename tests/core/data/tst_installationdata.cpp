@@ -23,7 +23,7 @@ const QList<MenuItem> mainMenu{
      {"Aniversariantes", "Pacientes novos", "Pacientes inativos", "Próxima compra", "Relação de pacientes"}},
     {"Ferramentas",
      {"Avisos", "Calculadora", "Calendário", "Configurações regionais", "Exportar e-mail´s (Outlook express)",
-      "Propriedades de vídeo", "", "Sobre"}},
+      "Propriedades de vídeo", "", "Sobre", "Configurações"}},
     {"Log-off", {}},
     {"Sair", {}},
 };

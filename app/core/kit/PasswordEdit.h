@@ -1,0 +1,12 @@
+#pragma once
+
+#include <QLineEdit>
+
+// A short secret typed into a line edit: every character shows as "#", whatever the platform's own
+// password bullet is.
+class PasswordEdit : public QLineEdit
+{
+    Q_OBJECT
+public:
+    explicit PasswordEdit(int maxLength, QWidget *parent = nullptr);
+};
