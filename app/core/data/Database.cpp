@@ -70,12 +70,15 @@ bool isDefaultDataDirectory(const QString &directory)
 // libpq tells why a connection failed in words only; the usual causes are named plainly, its own text follows.
 QString connectionFailure(const AliasSettings &settings, const QString &detail)
 {
-    const auto says = [&detail](const char *words) { return detail.contains(QLatin1String(words), Qt::CaseInsensitive); };
+    const auto says = [&detail](const char *words) {
+        return detail.contains(QLatin1String(words), Qt::CaseInsensitive);
+    };
     const QString server = QStringLiteral("%1:%2").arg(settings.host).arg(settings.port);
     QString reason;
     if (says("could not translate host name"))
         reason = QStringLiteral("o servidor %1 não foi encontrado").arg(settings.host);
-    else if (says("authentication failed") || says("no password supplied") || (says("role \"") && says("does not exist")))
+    else if (says("authentication failed") || says("no password supplied")
+             || (says("role \"") && says("does not exist")))
         reason = QStringLiteral("a autenticação do usuário %1 no servidor %2 falhou "
                                 "(a senha vem de ~/.pgpass ou PGPASSFILE)")
                      .arg(settings.user, server);
