@@ -12,6 +12,8 @@
 #include <QPlainTextEdit>
 #include <QTimer>
 
+#include <algorithm>
+
 BoundControl::BoundControl(FieldBinder *binder, const QString &field)
     : m_binder(binder)
     , m_field(field)
@@ -85,7 +87,14 @@ public:
 
     QVariant currentValue() const override
     {
-        return m_edit ? FieldText::fromText(fieldType(), m_edit->text()) : QVariant();
+        if (!m_edit)
+            return QVariant();
+        QString text = m_edit->text();
+        // A masked field left blank holds only the mask's punctuation: that is no text at all.
+        if (!m_edit->inputMask().isEmpty()
+            && std::none_of(text.cbegin(), text.cend(), [](QChar c) { return c.isLetterOrNumber(); }))
+            text.clear();
+        return FieldText::fromText(fieldType(), text);
     }
 
     bool isModified() const override { return m_edit && m_typed; }

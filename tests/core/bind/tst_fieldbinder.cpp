@@ -304,6 +304,29 @@ private Q_SLOTS:
         QCOMPARE(form.patients.value(QStringLiteral("GliMinima")).toInt(), 70);
     }
 
+    void blankMaskedFieldStoresNoText_data() { DataTestSupport::addBackendRows(); }
+    void blankMaskedFieldStoresNoText()
+    {
+        TERVANE_PATIENT_FORM(form);
+        QVERIFY(form.showActive());
+        QLineEdit cpf(&form.window);
+        cpf.setInputMask(QStringLiteral("999.999.999-99"));
+        form.binder->bindLineEdit(&cpf, QStringLiteral("CPF"));
+
+        QVERIFY(form.patients.edit());
+        cpf.show();
+        cpf.setFocus();
+        cpf.setCursorPosition(0);
+        QTest::keyClicks(&cpf, QStringLiteral("12345678909"));
+        QVERIFY(form.binder->commit());
+        QCOMPARE(form.patients.value(QStringLiteral("CPF")).toString(), QStringLiteral("123.456.789-09"));
+
+        cpf.selectAll();
+        QTest::keyClick(&cpf, Qt::Key_Backspace);
+        QVERIFY(form.binder->commit());
+        QVERIFY(form.patients.value(QStringLiteral("CPF")).toString().isEmpty());
+    }
+
     void insertShowsTheNewRowAndCancelTheOldOne_data() { DataTestSupport::addBackendRows(); }
     void insertShowsTheNewRowAndCancelTheOldOne()
     {
