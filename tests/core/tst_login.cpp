@@ -251,6 +251,14 @@ private Q_SLOTS:
                                      "RITA", "SEM DIREITOS", "ZÉLIA"}));
         QVERIFY(edNome(login)->currentText().isEmpty());
         QCOMPARE(QApplication::focusWidget(), edNome(login));
+        QCOMPARE(edNome(login)->accessibleName(), QStringLiteral("Usuário"));
+        QCOMPARE(edSenha(login)->accessibleName(), QStringLiteral("Senha"));
+        for (const QWidget *control : login->findChildren<QWidget *>()) {
+            if (!control->objectName().isEmpty() && !control->objectName().startsWith(QLatin1String("qt_"))
+                && !qobject_cast<const QLabel *>(control)) {
+                QVERIFY2(!control->accessibleName().isEmpty(), qPrintable(control->objectName()));
+            }
+        }
     }
 
     void passwordIsMaskedAndShort_data() { DataTestSupport::addBackendRows(); }
