@@ -12,6 +12,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
+#include <limits>
 #include <memory>
 #include <utility>
 
