@@ -3,6 +3,7 @@
 #include "MessageBoxes.h"
 #include "RotinasGerais.h"
 #include "SingleInstance.h"
+#include "UConfiguracoes.h"
 #include "UTervane.h"
 #include "Unit10.h"
 
@@ -39,6 +40,10 @@ int main(int argc, char *argv[])
     MessageBoxes::setDefaultOwner(mainWindow);
 
     mainWindow->setLoginWindowFactory([](TFormTervane *owner) { return new TFormSenha(owner); });
+    mainWindow->setItemOpener(QStringLiteral("Configuracoes1"), [](TFormTervane *owner) -> QWidget * {
+        (new TFormConfiguracoes(owner))->open();
+        return nullptr;
+    });
 
     mainWindow->showMaximized();
     mainWindow->openLoginWindow();
