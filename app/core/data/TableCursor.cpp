@@ -11,6 +11,7 @@
 
 #include <QHash>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -120,7 +121,11 @@ struct TableCursor::Private
 
     bool fail(DataError::Kind kind, const QString &text)
     {
-        error = {kind, text};
+        // PostgreSQL quotes the whole refused row, password hashes included; the reason is enough.
+        static const QRegularExpression failingRow(
+            QStringLiteral("\\n?DETAIL:\\s+Failing row contains.*?(?=\\n\\(\\w{5}\\)|$)"),
+            QRegularExpression::DotMatchesEverythingOption);
+        error = {kind, QString(text).remove(failingRow)};
         return false;
     }
     bool engineFailure() { return fail(DataError::Kind::Engine, reader.lastError()); }
