@@ -171,6 +171,14 @@ public:
 
     QString raiseAutoIncrementStatement(const QString &, const QString &) const override { return {}; }
 
+    // SQLite keeps NULL before every value by itself.
+    QString indexColumn(const QString &quotedColumn, bool) const override { return quotedColumn; }
+
+    QString orderTerm(const QString &quotedColumn, bool descending, bool) const override
+    {
+        return quotedColumn + (descending ? QLatin1String(" DESC") : QLatin1String(" ASC"));
+    }
+
     QString monthOf(const QString &quotedColumn) const override
     {
         return QStringLiteral("CAST(strftime('%m', %1) AS INTEGER)").arg(quotedColumn);
@@ -292,6 +300,21 @@ public:
                                      .arg(sqlLiteral(quoted(table)), sqlLiteral(column));
         return QStringLiteral("SELECT setval(%1, GREATEST(COALESCE(pg_sequence_last_value(%1::regclass), 0), ?))")
             .arg(sequence);
+    }
+
+    // PostgreSQL would keep NULL last; the planner uses an index only for an order that places
+    // NULL exactly as the index does, even on a column that never holds one.
+    QString indexColumn(const QString &quotedColumn, bool nullable) const override
+    {
+        return nullable ? quotedColumn + QLatin1String(" NULLS FIRST") : quotedColumn;
+    }
+
+    QString orderTerm(const QString &quotedColumn, bool descending, bool nullable) const override
+    {
+        const QString term = quotedColumn + (descending ? QLatin1String(" DESC") : QLatin1String(" ASC"));
+        if (!nullable)
+            return term;
+        return term + (descending ? QLatin1String(" NULLS LAST") : QLatin1String(" NULLS FIRST"));
     }
 
     QString monthOf(const QString &quotedColumn) const override

@@ -56,6 +56,14 @@ public:
     // (that value) which keeps later numbers above it; empty when the backend does so by itself.
     virtual QString raiseAutoIncrementStatement(const QString &table, const QString &column) const = 0;
 
+    // Rows without a value come first in every ascending order on both backends (where SQLite's
+    // indexes keep them), so every index column and every order term says where NULL goes.
+    // nullable is false for the key columns: the primary key's own index keeps the backend's
+    // default, and an order term only matches an index that places NULL the same way.
+    virtual QString indexColumn(const QString &quotedColumn, bool nullable) const = 0;
+    // A term of ORDER BY that walks such an index forwards (ascending) or backwards (descending).
+    virtual QString orderTerm(const QString &quotedColumn, bool descending, bool nullable) const = 0;
+
     // Month (1..12) of a date column, as an integer expression.
     virtual QString monthOf(const QString &quotedColumn) const = 0;
 

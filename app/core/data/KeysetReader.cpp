@@ -89,7 +89,6 @@ qsizetype KeyList::size() const
 KeysetReader::KeysetReader(Database &database, const TableDef &table)
     : m_database(database)
     , m_table(table)
-    , m_nullsFirst(database.backend() == AliasSettings::Backend::Sqlite)
     , m_from(SchemaNames::quoted(SchemaNames::table(table)))
     , m_keyColumns(SchemaNames::keyColumns(table))
 {
@@ -141,10 +140,11 @@ QString KeysetReader::whereClause(const QList<SqlCondition> &parts, QVariantList
 
 QString KeysetReader::orderBy(Direction direction) const
 {
-    const QLatin1String way = direction == Direction::Forward ? QLatin1String(" ASC") : QLatin1String(" DESC");
+    const Dialect &dialect = m_database.dialect();
+    const bool descending = direction == Direction::Backward;
     QStringList parts;
     for (const QString &column : m_orderColumns)
-        parts.append(quotedColumn(column) + way);
+        parts.append(dialect.orderTerm(quotedColumn(column), descending, !m_keyColumns.contains(column)));
     return QLatin1String(" ORDER BY ") + parts.join(QLatin1String(", "));
 }
 
@@ -157,19 +157,17 @@ static SqlCondition same(const QString &column, const QVariant &stored)
 }
 
 // The rows strictly beyond a stored value of one column in the direction, as plain ranges in the
-// order they come. NULL sits where each backend's index keeps it (first on SQLite, last on
-// PostgreSQL), so the reads follow the index.
-QList<SqlCondition> KeysetReader::beyond(const QString &column, const QVariant &stored, bool forward) const
+// order they come. NULL sits before every value, as the indexes keep it on both backends.
+QList<SqlCondition> KeysetReader::beyond(const QString &column, const QVariant &stored, bool forward)
 {
     const QString c = quotedColumn(column);
-    const bool nullsAfter = forward != m_nullsFirst;
     if (stored.isNull()) {
-        if (nullsAfter)
+        if (!forward)
             return {};
         return {{c + QLatin1String(" IS NOT NULL"), {}}};
     }
     QList<SqlCondition> parts{{c + (forward ? QLatin1String(" > ?") : QLatin1String(" < ?")), {stored}}};
-    if (nullsAfter)
+    if (!forward)
         parts.append({c + QLatin1String(" IS NULL"), {}});
     return parts;
 }

@@ -87,7 +87,7 @@ public:
     void clearStatements();
 
 private:
-    QList<SqlCondition> beyond(const QString &column, const QVariant &stored, bool forward) const;
+    static QList<SqlCondition> beyond(const QString &column, const QVariant &stored, bool forward);
     bool run(const QString &sql, const QVariantList &binds, QSqlQuery **query);
     CursorRow readRow(const QSqlQuery &query) const;
     QString whereClause(const QList<SqlCondition> &parts, QVariantList *binds) const;
@@ -95,7 +95,6 @@ private:
 
     Database &m_database;
     const TableDef &m_table;
-    bool m_nullsFirst = true;
     QString m_from;       // quoted table
     QString m_selectList; // fields, order columns, key columns
     QStringList m_orderFields;

@@ -247,7 +247,10 @@ bool Query::run(QSqlQuery &query, const QString &select, bool ordered)
     QVariantList bound;
     if (!buildFilter(&sql, &bound))
         return false;
-    // Blanks first in ascending order on both backends; the key makes the order total.
+    // Blanks first in ascending order on both backends, as the cursors read; the key makes the
+    // order total.
+    const Dialect &dialect = m_database.dialect();
+    const QStringList keys = keyColumns(m_table);
     QStringList terms;
     QStringList used;
     for (qsizetype i = 0; i < m_order.size(); ++i) {
@@ -258,11 +261,11 @@ bool Query::run(QSqlQuery &query, const QString &select, bool ordered)
         }
         const QString column = hasFoldColumn(m_table, def->name) ? foldColumn(def->name) : SchemaNames::column(def->name);
         used.append(column);
-        terms.append(quoted(column) + (m_descending.at(i) ? QLatin1String(" DESC NULLS LAST") : QLatin1String(" ASC NULLS FIRST")));
+        terms.append(dialect.orderTerm(quoted(column), m_descending.at(i), !keys.contains(column)));
     }
-    for (const QString &key : keyColumns(m_table)) {
+    for (const QString &key : keys) {
         if (!used.contains(key))
-            terms.append(quoted(key) + QLatin1String(" ASC NULLS FIRST"));
+            terms.append(dialect.orderTerm(quoted(key), false, false));
     }
     if (ordered)
         sql += QLatin1String(" ORDER BY ") + terms.join(QLatin1String(", "));

@@ -83,15 +83,19 @@ QStringList createStatements(const Dialect &dialect, const TableDef &table)
                           .arg(quoted(tableName), definitions.join(QLatin1String(", "))));
     statements += support;
 
+    const QStringList keys = keyColumns(table);
     const auto addIndex = [&](const QString &name, const QStringList &columns, bool unique) {
+        QStringList indexColumns;
+        for (const QString &c : columns)
+            indexColumns.append(dialect.indexColumn(quoted(c), !keys.contains(c)));
         statements.append(QStringLiteral("CREATE %1INDEX %2 ON %3 (%4)")
                               .arg(unique ? QLatin1String("UNIQUE ") : QLatin1String(""),
                                    quoted(QLatin1String("tv_") + tableName + QLatin1Char('_') + name.toLower()),
-                                   quoted(tableName), columnList(columns)));
+                                   quoted(tableName), indexColumns.join(QLatin1String(", "))));
     };
     // Reading in key order needs an index only when a text key field orders by its fold companion.
     const QStringList keyOrder = orderColumns(table, table.primaryKey);
-    if (!table.hasHiddenKey() && keyOrder != keyColumns(table))
+    if (!table.hasHiddenKey() && keyOrder != keys)
         addIndex(QStringLiteral("pkorder"), keyOrder, false);
     for (const IndexDef &index : table.indexes) {
         if (index.name.compare(QLatin1String("PRIMARY"), Qt::CaseInsensitive) == 0)

@@ -485,23 +485,22 @@ void tst_TableCursor::windowsAcrossBorders()
         std::sort(sorted.begin(), sorted.end());
         QCOMPARE(forward, sorted);
     } else if (order == QLatin1String("Nascimento")) {
-        // Dates never go back; the blank ones sit together at one end.
+        // The rows without a date come first (every third person), then dates never go back.
         QVERIFY(cursor.first());
         QDate previous;
-        int changes = 0;
-        bool previousBlank = cursor.value(QStringLiteral("Nascimento")).toDate().isNull();
+        int blanks = 0;
         while (!cursor.eof()) {
             const QDate date = cursor.value(QStringLiteral("Nascimento")).toDate();
-            if (date.isNull() != previousBlank)
-                ++changes;
-            previousBlank = date.isNull();
-            if (!date.isNull()) {
+            if (date.isNull()) {
+                QVERIFY2(!previous.isValid(), "a row without a date after a dated one");
+                ++blanks;
+            } else {
                 QVERIFY(!previous.isValid() || previous <= date);
                 previous = date;
             }
             QVERIFY(cursor.next());
         }
-        QCOMPARE(changes, 1);
+        QCOMPARE(blanks, rows / 3);
     }
 
     // Back and forth over a window border.
