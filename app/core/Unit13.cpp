@@ -265,19 +265,12 @@ QToolButton *TFormUsr::addToolButton(const char *name, const QString &caption, c
     return button;
 }
 
-void TFormUsr::setCodeEnabled(bool enabled)
-{
-    // The palette greys the code out while it is disabled.
-    m_codUser->setEnabled(enabled);
-}
-
 void TFormUsr::btIncluirClick()
 {
     if (!m_tbUsers->insert()) {
         MostraErro(m_tbUsers->lastError().text, this);
         return;
     }
-    m_including = true;
     m_states->setState(RecordButtons::Editing);
     m_codUser->setFocus();
 }
@@ -288,9 +281,8 @@ void TFormUsr::btAlterarClick()
         MostraErro(m_tbUsers->lastError().text, this);
         return;
     }
-    m_including = false;
     m_states->setState(RecordButtons::Editing);
-    setCodeEnabled(false);
+    m_codUser->setEnabled(false); // greyed out: an existing user keeps the code
     m_user->setFocus();
 }
 
@@ -298,7 +290,8 @@ void TFormUsr::btGravarClick()
 {
     if (!m_binder->commit())
         return;
-    if (m_including) {
+    const bool newUser = m_tbUsers->state() == TableCursor::State::Insert;
+    if (newUser) {
         const QString senha = PasswordHash::make(WorkstationSettings::initialPassword().toUpper());
         if (senha.isEmpty()) {
             MostraErro(QStringLiteral("Não foi possível gerar a senha inicial."), this);
@@ -316,17 +309,16 @@ void TFormUsr::btGravarClick()
         }
         return;
     }
-    const bool included = m_including;
-    m_including = false;
-    m_states->setState(RecordButtons::Browsing);
-    setCodeEnabled(true);
-    m_codUser->setFocus();
-    if (included)
+    if (newUser)
         grantEveryOption(m_tbUsers->value(QStringLiteral("CodUser")).toString());
+    m_states->setState(RecordButtons::Browsing);
+    m_codUser->setEnabled(true);
+    m_codUser->setFocus();
 }
 
-bool TFormUsr::grantEveryOption(const QString &codUser)
+void TFormUsr::grantEveryOption(const QString &codUser)
 {
+    // The codes first: the access grid looks its descriptions up in the same option table.
     QStringList options;
     bool walked = m_tbOpcoes->first();
     while (walked && !m_tbOpcoes->isEmpty() && !m_tbOpcoes->eof()) {
@@ -335,7 +327,7 @@ bool TFormUsr::grantEveryOption(const QString &codUser)
     }
     if (!walked) {
         MostraErro(m_tbOpcoes->lastError().text, this);
-        return false;
+        return;
     }
     for (const QString &opcao : std::as_const(options)) {
         const bool posted = m_tbAcessos->insert() && m_tbAcessos->setValue(QStringLiteral("CodUser"), codUser)
@@ -344,19 +336,17 @@ bool TFormUsr::grantEveryOption(const QString &codUser)
         if (!posted) {
             MostraErro(m_tbAcessos->lastError().text, this);
             m_tbAcessos->cancel();
-            return false;
+            return;
         }
     }
-    return true;
 }
 
 void TFormUsr::btCancelarClick()
 {
     m_tbUsers->cancel();
     m_binder->revert();
-    m_including = false;
     m_states->setState(RecordButtons::Browsing);
-    setCodeEnabled(true);
+    m_codUser->setEnabled(true);
 }
 
 void TFormUsr::btExcluirClick()
@@ -372,19 +362,16 @@ void TFormUsr::btExcluirClick()
     QApplication::restoreOverrideCursor();
 }
 
-bool TFormUsr::deleteCurrentUser()
+void TFormUsr::deleteCurrentUser()
 {
     while (!m_tbAcessos->isEmpty()) {
         if (!m_tbAcessos->deleteRecord()) {
             MostraErro(m_tbAcessos->lastError().text, this);
-            return false;
+            return;
         }
     }
-    if (!m_tbUsers->deleteRecord()) {
+    if (!m_tbUsers->deleteRecord())
         MostraErro(m_tbUsers->lastError().text, this);
-        return false;
-    }
-    return true;
 }
 
 void TFormUsr::GridAcessosDblClick()

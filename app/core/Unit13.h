@@ -34,7 +34,6 @@ private:
     void openTables();
     QToolButton *addToolButton(const char *name, const QString &caption, const QString &hint,
                                void (TFormUsr::*handler)());
-    void setCodeEnabled(bool enabled);
 
     void btIncluirClick();
     void btAlterarClick();
@@ -47,8 +46,8 @@ private:
     void btConfirmarClick();
     void btCancelaSenhaClick();
 
-    bool grantEveryOption(const QString &codUser);
-    bool deleteCurrentUser();
+    void grantEveryOption(const QString &codUser);
+    void deleteCurrentUser();
     void passwordFocusChanged(QWidget *old, QWidget *now);
     bool previousPasswordMatches() const;
     void refusePassword(const QString &message, QLineEdit *focus);
@@ -85,7 +84,6 @@ private:
     QPushButton *m_btCancelaSenha = nullptr;
     bool m_checkingPassword = false;
 
-    bool m_including = false;
     QPointer<QToolBar> m_mainToolBar;
     bool m_mainToolBarWasVisible = false;
 };
