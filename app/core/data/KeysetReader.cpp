@@ -157,8 +157,9 @@ static SqlCondition same(const QString &column, const QVariant &stored)
 }
 
 // The rows strictly beyond a stored value of one column in the direction, as plain ranges in the
-// order they come. NULL sits before every value, as the indexes keep it on both backends.
-QList<SqlCondition> KeysetReader::beyond(const QString &column, const QVariant &stored, bool forward)
+// order they come. NULL sits before every value, as the indexes keep it on both backends; a key
+// column never holds it.
+QList<SqlCondition> KeysetReader::beyond(const QString &column, const QVariant &stored, bool forward) const
 {
     const QString c = quotedColumn(column);
     if (stored.isNull()) {
@@ -167,7 +168,7 @@ QList<SqlCondition> KeysetReader::beyond(const QString &column, const QVariant &
         return {{c + QLatin1String(" IS NOT NULL"), {}}};
     }
     QList<SqlCondition> parts{{c + (forward ? QLatin1String(" > ?") : QLatin1String(" < ?")), {stored}}};
-    if (!forward)
+    if (!forward && !m_keyColumns.contains(column))
         parts.append({c + QLatin1String(" IS NULL"), {}});
     return parts;
 }

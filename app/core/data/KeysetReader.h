@@ -87,7 +87,7 @@ public:
     void clearStatements();
 
 private:
-    static QList<SqlCondition> beyond(const QString &column, const QVariant &stored, bool forward);
+    QList<SqlCondition> beyond(const QString &column, const QVariant &stored, bool forward) const;
     bool run(const QString &sql, const QVariantList &binds, QSqlQuery **query);
     CursorRow readRow(const QSqlQuery &query) const;
     QString whereClause(const QList<SqlCondition> &parts, QVariantList *binds) const;
