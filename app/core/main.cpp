@@ -6,6 +6,7 @@
 #include "UConfiguracoes.h"
 #include "UTervane.h"
 #include "Unit10.h"
+#include "Unit13.h"
 
 #include <QApplication>
 #include <QPointer>
@@ -40,6 +41,7 @@ int main(int argc, char *argv[])
     MessageBoxes::setDefaultOwner(mainWindow);
 
     mainWindow->setLoginWindowFactory([](TFormTervane *owner) { return new TFormSenha(owner); });
+    mainWindow->setItemOpener(QStringLiteral("Usurios1"), [](TFormTervane *owner) { return new TFormUsr(owner); });
     mainWindow->setItemOpener(QStringLiteral("Configuracoes1"), [](TFormTervane *owner) -> QWidget * {
         (new TFormConfiguracoes(owner))->open();
         return nullptr;
