@@ -6,6 +6,7 @@
 #include "TableCursor.h"
 #include "UTervane.h"
 #include "Unit10.h"
+#include "Unit13.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -15,6 +16,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QTableView>
 #include <QTest>
 #include <QToolBar>
 
@@ -521,6 +523,53 @@ private Q_SLOTS:
         tryLogin(session.openLogin(), Administrator, InitialPassword);
         QCOMPARE(enabledWorkItems(*session.main), AllWorkItems);
         QCOMPARE(storedHash(*database, Administrator), before);
+    }
+
+    void administratorGivesANewUserFewerRights_data() { DataTestSupport::addBackendRows(); }
+    void administratorGivesANewUserFewerRights()
+    {
+        TERVANE_TEST_DATABASE(db);
+        MessageBoxResponder responder;
+        CurrentDatabase current(db.database());
+        LoginSession session;
+        session.main->setItemOpener("Usurios1", [](TFormTervane *owner) { return new TFormUsr(owner); });
+        tryLogin(session.openLogin(), Administrator, InitialPassword);
+        QCOMPARE(enabledWorkItems(*session.main), AllWorkItems);
+
+        session.main->findChild<QAction *>("Usurios1")->trigger();
+        auto *users = session.main->findChild<TFormUsr *>();
+        QVERIFY(users);
+        QTest::mouseClick(users->findChild<QAbstractButton *>("btIncluir"), Qt::LeftButton);
+        typeText(users->findChild<QLineEdit *>("CodUser"), "0002");
+        typeText(users->findChild<QLineEdit *>("User"), "ana");
+        QTest::mouseClick(users->findChild<QAbstractButton *>("btGravar"), Qt::LeftButton);
+        QCOMPARE(responder.texts(), QStringList());
+
+        auto *grid = users->findChild<QTableView *>("GridAcessos");
+        for (const QString &option : {"Cadastros - Pacientes", "Ferramentas - Avisos"}) {
+            const QModelIndexList found = grid->model()->match(grid->model()->index(0, 1), Qt::DisplayRole, option, 1,
+                                                               Qt::MatchExactly);
+            QVERIFY2(!found.isEmpty(), qPrintable(option));
+            grid->scrollTo(found.first());
+            const QPoint centre = grid->visualRect(found.first()).center();
+            QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, centre);
+            QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, centre);
+        }
+        QCOMPARE(responder.texts(), QStringList());
+
+        session.main->findChild<QAction *>("Logoff1")->trigger();
+        QPointer<TFormSenha> login = session.login();
+        tryLogin(login, "ANA", InitialPassword);
+        QCOMPARE(responder.texts(), QStringList());
+        QVERIFY(isGone(login));
+        QStringList items = AllWorkItems;
+        items.removeAll("Clientes1");
+        items.removeAll("Avisos1");
+        QCOMPARE(enabledWorkItems(*session.main), items);
+        QStringList buttons = AllButtons;
+        buttons.removeAll("btBarra1");
+        buttons.removeAll("btBarra5");
+        QCOMPARE(enabledButtons(*session.main), buttons);
     }
 
 private:
