@@ -5,11 +5,14 @@
 #include "PasswordHash.h"
 #include "TableCursor.h"
 #include "UTervane.h"
+#include "Unit10.h"
 #include "Unit13.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemModelTester>
+#include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QGroupBox>
 #include <QHash>
 #include <QImage>
@@ -178,6 +181,8 @@ private Q_SLOTS:
     void mainToolbarHiddenWhileOpen();
     void includeGivesInitialPasswordAndEveryOption_data() { DataTestSupport::addBackendRows(); }
     void includeGivesInitialPasswordAndEveryOption();
+    void includedUserLogsInWithEveryOption_data() { DataTestSupport::addBackendRows(); }
+    void includedUserLogsInWithEveryOption();
     void duplicateCodeStaysInInsertWithoutAccessRows_data() { DataTestSupport::addBackendRows(); }
     void duplicateCodeStaysInInsertWithoutAccessRows();
     void refusedIncludeShowsNoHash_data() { DataTestSupport::addBackendRows(); }
@@ -304,6 +309,51 @@ void tst_Unit13::includeGivesInitialPasswordAndEveryOption()
     QCOMPARE(access.keys(), optionCodes(db.database()));
     QVERIFY(!access.values().contains(false));
     QCOMPARE(users.find<QTableView>(QStringLiteral("GridAcessos"))->model()->rowCount(), access.size());
+}
+
+void tst_Unit13::includedUserLogsInWithEveryOption()
+{
+    TERVANE_TEST_DATABASE(db);
+    QVERIFY(WorkstationSettings::setInitialPassword(QStringLiteral("ab12")));
+    MessageBoxResponder boxes;
+    {
+        UsersWindow users(db.database());
+        QVERIFY(users.isActive());
+        users.include(QStringLiteral("0002"), QStringLiteral("MARIA"));
+    }
+
+    Database::setCurrent(&db.database());
+    const auto mainWindow = std::make_unique<TFormTervane>();
+    mainWindow->setLoginWindowFactory([](TFormTervane *owner) { return new TFormSenha(owner); });
+    mainWindow->show();
+    QPointer<QWidget> login = mainWindow->openLoginWindow();
+    QVERIFY(login);
+    auto nome = login->findChild<QComboBox *>(QStringLiteral("edNome"));
+    typeText(nome->lineEdit(), QStringLiteral("maria"));
+    // The login turns the typed password to capitals, as the stored one was.
+    typeText(login->findChild<QLineEdit *>(QStringLiteral("EdSenha")), QStringLiteral("ab12"));
+    QTest::mouseClick(login->findChild<QAbstractButton *>(QStringLiteral("BitBtn1")), Qt::LeftButton);
+    QTRY_VERIFY(!login);
+    Database::setCurrent(nullptr);
+    QVERIFY2(boxes.texts().isEmpty(), qPrintable(boxes.texts().join(QLatin1Char('|'))));
+
+    TableCursor opcoes(db.database(), QStringLiteral("Opcoes"));
+    QVERIFY(opcoes.open());
+    int granted = 0;
+    for (; !opcoes.isEmpty() && !opcoes.eof(); opcoes.next()) {
+        QList<int> path;
+        for (const char *level : {"N1", "N2"}) {
+            const int index = opcoes.value(QLatin1String(level)).toInt();
+            if (index < 0)
+                break;
+            path.append(index);
+        }
+        if (const QAction *item = path.isEmpty() ? nullptr : mainWindow->itemAt(path)) {
+            QVERIFY2(item->isEnabled(), qPrintable(opcoes.value(QStringLiteral("Descricao")).toString()));
+            ++granted;
+        }
+    }
+    QVERIFY(granted > 0);
 }
 
 void tst_Unit13::duplicateCodeStaysInInsertWithoutAccessRows()
