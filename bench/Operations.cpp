@@ -43,16 +43,26 @@ QString number(const QVariant &value)
     return QString::number(value.toLongLong());
 }
 
+// PostgreSQL's indexes keep rows without a value first, as SQLite's do; a hand-written order must say
+// so there (%N ascending, %L descending) or the server sorts instead of reading the index.
+QString withNullPlacement(const Database &database, QString sql)
+{
+    const bool postgres = database.backend() == AliasSettings::Backend::Postgres;
+    sql.replace(QStringLiteral("%N"), postgres ? QStringLiteral(" NULLS FIRST") : QString());
+    sql.replace(QStringLiteral("%L"), postgres ? QStringLiteral(" NULLS LAST") : QString());
+    return sql;
+}
+
 // A hand-written statement, prepared once and read forward only.
 class RawStatement
 {
 public:
     RawStatement(Database &database, const QString &sql)
-        : m_sql(sql)
+        : m_sql(withNullPlacement(database, sql))
         , m_query(database.connection())
     {
         m_query.setForwardOnly(true);
-        m_prepared = m_query.prepare(sql);
+        m_prepared = m_query.prepare(m_sql);
     }
 
     bool exec(const QVariantList &binds = {})
@@ -122,7 +132,7 @@ Operation openFirstScreen(Database &database, int repetitions)
 {
     auto count = std::make_shared<RawStatement>(database, QStringLiteral("SELECT COUNT(*) FROM clientes"));
     auto screen = std::make_shared<RawStatement>(
-        database, QStringLiteral("SELECT %1 FROM clientes ORDER BY tv_k_cliente, codcliente LIMIT %2")
+        database, QStringLiteral("SELECT %1 FROM clientes ORDER BY tv_k_cliente%N, codcliente LIMIT %2")
                       .arg(PatientGridColumns)
                       .arg(ScreenRows));
     Operation operation;
@@ -184,7 +194,7 @@ Operation findNearestTyped(Database &database, const Inputs &inputs, int repetit
 {
     auto nearest = std::make_shared<RawStatement>(
         database, QStringLiteral("SELECT %1 FROM clientes WHERE tv_k_cliente >= ? "
-                                 "ORDER BY tv_k_cliente, codcliente LIMIT %2")
+                                 "ORDER BY tv_k_cliente%N, codcliente LIMIT %2")
                       .arg(PatientGridColumns)
                       .arg(ScreenRows));
     QString error;
@@ -229,7 +239,7 @@ Operation findKeyByPhone(Database &database, const Inputs &inputs, int repetitio
 {
     auto exact = std::make_shared<RawStatement>(
         database, QStringLiteral("SELECT %1 FROM clientes WHERE tv_k_tel1 = ? AND tel1 = ? "
-                                 "ORDER BY tv_k_tel1, codcliente LIMIT 1")
+                                 "ORDER BY tv_k_tel1%N, codcliente LIMIT 1")
                       .arg(PatientGridColumns));
     QString error;
     std::shared_ptr<TableCursor> cursor = openCursor(database, QStringLiteral("Clientes"), QStringLiteral("Tel1"), &error);
@@ -278,15 +288,15 @@ Operation nextPrior(Database &database, const Inputs &inputs, int repetitions)
     const QString columns = PatientGridColumns + QStringLiteral(", tv_k_cliente");
     auto start = std::make_shared<RawStatement>(
         database, QStringLiteral("SELECT %1 FROM clientes WHERE tv_k_cliente >= ? "
-                                 "ORDER BY tv_k_cliente, codcliente LIMIT 1")
+                                 "ORDER BY tv_k_cliente%N, codcliente LIMIT 1")
                       .arg(columns));
     auto after = std::make_shared<RawStatement>(
         database, QStringLiteral("SELECT %1 FROM clientes WHERE (tv_k_cliente, codcliente) > (?, ?) "
-                                 "ORDER BY tv_k_cliente, codcliente LIMIT 1")
+                                 "ORDER BY tv_k_cliente%N, codcliente LIMIT 1")
                       .arg(columns));
     auto before = std::make_shared<RawStatement>(
         database, QStringLiteral("SELECT %1 FROM clientes WHERE (tv_k_cliente, codcliente) < (?, ?) "
-                                 "ORDER BY tv_k_cliente DESC, codcliente DESC LIMIT 1")
+                                 "ORDER BY tv_k_cliente DESC%L, codcliente DESC LIMIT 1")
                       .arg(columns));
     auto place = std::make_shared<RawPlace>();
     // The walk each side is on; a new walk starts at its own place.
