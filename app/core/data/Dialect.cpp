@@ -184,6 +184,9 @@ public:
         return QStringLiteral("CAST(strftime('%m', %1) AS INTEGER)").arg(quotedColumn);
     }
 
+    // Each statement steps on its own, so reads and writes may interleave on one connection.
+    bool readsNeedOwnConnection() const override { return false; }
+
     bool isKeyViolation(const QSqlError &error) const override
     {
         const QString code = error.nativeErrorCode();
@@ -321,6 +324,9 @@ public:
     {
         return QStringLiteral("CAST(EXTRACT(MONTH FROM %1) AS INTEGER)").arg(quotedColumn);
     }
+
+    // The driver streams a forward-only result row by row; any other statement discards the rest.
+    bool readsNeedOwnConnection() const override { return true; }
 
     bool isKeyViolation(const QSqlError &error) const override
     {

@@ -67,6 +67,10 @@ public:
     // Month (1..12) of a date column, as an integer expression.
     virtual QString monthOf(const QString &quotedColumn) const = 0;
 
+    // True when a result still being read is dropped as soon as another statement runs on its
+    // connection, so a long read needs a connection of its own.
+    virtual bool readsNeedOwnConnection() const = 0;
+
     // True when the error is a duplicate primary key or unique index value.
     virtual bool isKeyViolation(const QSqlError &error) const = 0;
 

@@ -4,6 +4,7 @@
 #include "Dialect.h"
 #include "SchemaNames.h"
 
+#include <QAtomicInt>
 #include <QSqlError>
 #include <QSqlRecord>
 
@@ -199,6 +200,11 @@ Query::Query(Database &database, const TableDef &table)
     , m_query(database.connection())
 {}
 
+Query::~Query()
+{
+    finish();
+}
+
 Query &Query::orderBy(const QStringList &fields, Qt::SortOrder order)
 {
     for (const QString &field : fields) {
@@ -241,7 +247,7 @@ bool Query::buildFilter(QString *sql, QVariantList *bound)
     return true;
 }
 
-bool Query::run(QSqlQuery &query, const QString &select, bool ordered)
+bool Query::run(QSqlQuery &query, const QSqlDatabase &connection, const QString &select, bool ordered)
 {
     QString sql = select + QLatin1String(" FROM ") + quoted(SchemaNames::table(m_table));
     QVariantList bound;
@@ -269,7 +275,7 @@ bool Query::run(QSqlQuery &query, const QString &select, bool ordered)
     }
     if (ordered)
         sql += QLatin1String(" ORDER BY ") + terms.join(QLatin1String(", "));
-    query = QSqlQuery(m_database.connection());
+    query = QSqlQuery(connection);
     query.setForwardOnly(true);
     if (!query.prepare(sql)) {
         m_error = query.lastError().text();
@@ -284,12 +290,50 @@ bool Query::run(QSqlQuery &query, const QString &select, bool ordered)
     return true;
 }
 
+bool Query::openReadConnection(QSqlDatabase *connection)
+{
+    const QSqlDatabase session = m_database.connection();
+    if (!m_database.dialect().readsNeedOwnConnection()) {
+        *connection = session;
+        return true;
+    }
+    static QAtomicInt counter;
+    m_ownConnection = QStringLiteral("%1-query-%2").arg(session.connectionName()).arg(counter.fetchAndAddRelaxed(1) + 1);
+    *connection = QSqlDatabase::cloneDatabase(session, m_ownConnection);
+    if (connection->open())
+        return true;
+    m_error = connection->lastError().text();
+    *connection = QSqlDatabase();
+    finish();
+    return false;
+}
+
+// The query goes before its connection: the driver then reads out what is left of a half-read
+// result row by row and frees the prepared statement on a live connection.
+void Query::finish()
+{
+    m_query = QSqlQuery(m_database.connection());
+    if (m_ownConnection.isEmpty())
+        return;
+    QSqlDatabase::database(m_ownConnection, false).close();
+    QSqlDatabase::removeDatabase(m_ownConnection);
+    m_ownConnection.clear();
+}
+
 bool Query::exec(QString *error)
 {
+    finish();
     m_error.clear();
     m_columns.clear();
-    if (!run(m_query, QStringLiteral("SELECT *"), true))
+    QSqlDatabase connection;
+    if (!openReadConnection(&connection))
         return fail(m_error, error);
+    const bool ran = run(m_query, connection, QStringLiteral("SELECT *"), true);
+    connection = QSqlDatabase();
+    if (!ran) {
+        finish();
+        return fail(m_error, error);
+    }
     const QSqlRecord record = m_query.record();
     for (const FieldDef &field : m_table.fields)
         m_columns.append(record.indexOf(SchemaNames::column(field.name)));
@@ -298,7 +342,15 @@ bool Query::exec(QString *error)
 
 bool Query::next()
 {
-    return m_query.isActive() && m_query.next();
+    if (!m_query.isActive())
+        return false;
+    if (m_query.next())
+        return true;
+    // The end of the rows and a failed read look alike to the caller, unless the failure is kept.
+    if (m_query.lastError().isValid())
+        m_error = m_query.lastError().text();
+    finish();
+    return false;
 }
 
 QVariant Query::value(const QString &field) const
@@ -330,7 +382,7 @@ int Query::count(QString *error)
 {
     m_error.clear();
     QSqlQuery counting(m_database.connection());
-    if (!run(counting, QStringLiteral("SELECT COUNT(*)"), false) || !counting.next()) {
+    if (!run(counting, m_database.connection(), QStringLiteral("SELECT COUNT(*)"), false) || !counting.next()) {
         if (m_error.isEmpty())
             m_error = counting.lastError().text();
         fail(m_error, error);

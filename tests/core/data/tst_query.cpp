@@ -2,6 +2,7 @@
 #include "Dialect.h"
 #include "Query.h"
 #include "Schema.h"
+#include "TableCursor.h"
 
 #include <QDate>
 #include <QTime>
@@ -47,6 +48,24 @@ QList<QVariantMap> patientRows()
         row(QStringLiteral("ÂNGELA"), QDate(2000, 1, 15), true, 55.0, 7),
         row(QStringLiteral("ALVARO"), QDate(1899, 12, 30), false, 90.0, 2),
     };
+}
+
+// A lookup table and a log table for the reads and writes a report makes while it walks rows.
+TableDef doctors()
+{
+    TableDef table;
+    table.name = QStringLiteral("TstMedico");
+    table.fields = {{QStringLiteral("Codigo"), FieldType::Long}, {QStringLiteral("Nome"), FieldType::Alpha, 40}};
+    table.primaryKey = {QStringLiteral("Codigo")};
+    return table;
+}
+
+TableDef visitLog()
+{
+    TableDef table;
+    table.name = QStringLiteral("TstVisita");
+    table.fields = {{QStringLiteral("Paciente"), FieldType::Long}, {QStringLiteral("Medico"), FieldType::Alpha, 40}};
+    return table;
 }
 
 struct ConditionCase
@@ -212,6 +231,66 @@ private Q_SLOTS:
             QCOMPARE(value.metaType(), Dialect::metaType(patients().field(field)->type));
         }
         QVERIFY(!query.next());
+    }
+
+    // A report looks rows of other tables up and writes while it walks; none of that may cut the walk short.
+    void otherStatementsDuringAWalk_data() { DataTestSupport::addBackendRows(); }
+    void otherStatementsDuringAWalk()
+    {
+        constexpr int Rows = 300;
+        constexpr int Doctors = 7;
+        TERVANE_TEST_DATABASE(db);
+        Database &database = db.database();
+        QString error;
+        QVERIFY2(Schema::createTables(database, {patients(), doctors(), visitLog()}, &error), qPrintable(error));
+        QSqlDatabase connection = database.connection();
+        QVERIFY(connection.transaction());
+        for (int i = 1; i <= Rows; ++i) {
+            QVERIFY2(Schema::insertRow(database, patients(),
+                                       {{QStringLiteral("Nome"), QStringLiteral("PACIENTE %1").arg(i)},
+                                        {QStringLiteral("Visitas"), i % Doctors}},
+                                       &error),
+                     qPrintable(error));
+        }
+        for (int i = 0; i < Doctors; ++i) {
+            QVERIFY2(Schema::insertRow(database, doctors(),
+                                       {{QStringLiteral("Codigo"), i}, {QStringLiteral("Nome"), QStringLiteral("DR %1").arg(i)}},
+                                       &error),
+                     qPrintable(error));
+        }
+        QVERIFY(connection.commit());
+
+        TableCursor lookup(database, doctors());
+        QVERIFY2(lookup.open(), qPrintable(lookup.lastError().text));
+        const QStringList connections = QSqlDatabase::connectionNames();
+        {
+            Query stopped(database, patients());
+            QVERIFY2(stopped.exec(&error), qPrintable(error));
+            QVERIFY(stopped.next());
+        }
+        QCOMPARE(QSqlDatabase::connectionNames(), connections);
+        Query query(database, patients());
+        query.orderBy({QStringLiteral("Codigo")});
+        QVERIFY2(query.exec(&error), qPrintable(error));
+        QList<int> walked;
+        while (query.next()) {
+            const int code = query.value(QStringLiteral("Codigo")).toInt();
+            walked.append(code);
+            QVERIFY(lookup.findKey({query.value(QStringLiteral("Visitas"))}));
+            const QString doctor = lookup.value(QStringLiteral("Nome")).toString();
+            QCOMPARE(doctor, QStringLiteral("DR %1").arg(code % Doctors));
+            QVERIFY2(Schema::insertRow(database, visitLog(),
+                                       {{QStringLiteral("Paciente"), code}, {QStringLiteral("Medico"), doctor}}, &error),
+                     qPrintable(error));
+            QCOMPARE(query.value(QStringLiteral("Nome")).toString(), QStringLiteral("PACIENTE %1").arg(code));
+        }
+        QVERIFY2(query.lastError().isEmpty(), qPrintable(query.lastError()));
+        QList<int> expected;
+        for (int i = 1; i <= Rows; ++i)
+            expected.append(i);
+        QCOMPARE(walked, expected);
+        QCOMPARE(QSqlDatabase::connectionNames(), connections);
+        QCOMPARE(Query(database, visitLog()).count(&error), Rows);
     }
 
     void badRequestsAreRefused_data()
