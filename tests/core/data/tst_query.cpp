@@ -5,6 +5,7 @@
 #include "TableCursor.h"
 
 #include <QDate>
+#include <QSqlError>
 #include <QTime>
 #include <QtTest>
 
@@ -291,6 +292,41 @@ private Q_SLOTS:
         QCOMPARE(walked, expected);
         QCOMPARE(QSqlDatabase::connectionNames(), connections);
         QCOMPARE(Query(database, visitLog()).count(&error), Rows);
+    }
+
+    // A walk that the server cuts short ends with the reason, never as if the rows had run out.
+    void aBrokenReadIsAnError_data()
+    {
+        QTest::addColumn<QString>("backend");
+        QTest::newRow("postgres") << QStringLiteral("postgres");
+    }
+    void aBrokenReadIsAnError()
+    {
+        // Far more than the socket buffers hold, so most rows are still on the server when it goes.
+        constexpr int Rows = 32;
+        const QString memo(1 << 20, QLatin1Char('x'));
+        TERVANE_TEST_DATABASE(db);
+        Database &database = db.database();
+        QString error;
+        QVERIFY2(Schema::createTables(database, {patients()}, &error), qPrintable(error));
+        for (int i = 0; i < Rows; ++i)
+            QVERIFY2(Schema::insertRow(database, patients(), {{QStringLiteral("Obs"), memo}}, &error), qPrintable(error));
+
+        Query query(database, patients());
+        query.orderBy({QStringLiteral("Codigo")});
+        QVERIFY2(query.exec(&error), qPrintable(error));
+        QVERIFY(query.next());
+        // The query's own connection is the only other one on this database; it is gone when this returns.
+        QSqlQuery end(database.connection());
+        TERVANE_VERIFY_SQL(end, exec(QStringLiteral("SELECT pg_terminate_backend(pid, 10000) FROM pg_stat_activity "
+                                                    "WHERE datname = current_database() AND pid <> pg_backend_pid()")));
+        QVERIFY(end.next() && end.value(0).toBool());
+        int read = 1;
+        while (query.next())
+            ++read;
+        QVERIFY(read < Rows);
+        QVERIFY(!query.lastError().isEmpty());
+        QVERIFY(!query.next());
     }
 
     void badRequestsAreRefused_data()
