@@ -392,8 +392,8 @@ QList<TableDef> buildCatalog()
                     {"ControleCRM"},
                     {orderIndex("iCodCliente", {"CodCliente"}),
                      orderIndex("iDataCompra", {"DataCompra"}),
-                     // The next-purchase report selects one day's purchases.
-                     orderIndex("iProxCompra", {"ProxCompra"})}};
+                     // The next-purchase list reads one day's purchases in patient order.
+                     orderIndex("iProxCompra", {"ProxCompra", "CodCliente"})}};
 
     all << TableDef{"visitas",
                     {autoInc("Controle"),
