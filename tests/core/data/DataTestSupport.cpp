@@ -131,4 +131,12 @@ AliasSettings postgresSettings(const PostgresTestServer &server, const QString &
     return settings;
 }
 
+QStringList locationArguments(const AliasSettings &settings)
+{
+    if (settings.backend == AliasSettings::Backend::Sqlite)
+        return {QStringLiteral("--data"), settings.dataDirectory};
+    return {QStringLiteral("--host"), settings.host, QStringLiteral("--port"), QString::number(settings.port),
+            QStringLiteral("--database"), settings.database, QStringLiteral("--user"), settings.user};
+}
+
 }

@@ -64,6 +64,8 @@ inline const QStringList backends = {QStringLiteral("sqlite"), QStringLiteral("p
 void addBackendRows();
 // The test server's settings with the given database name (PostgreSQL tests only).
 AliasSettings postgresSettings(const PostgresTestServer &server, const QString &database);
+// The location as the probe programs take it on their command line (--data, or --host and the rest).
+QStringList locationArguments(const AliasSettings &settings);
 }
 
 // Skips (or fails under CI) a "postgres" row when the test server is not there.
