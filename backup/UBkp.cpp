@@ -1,0 +1,123 @@
+#include "UBkp.h"
+
+#include "Alias.h"
+#include "RotinasGerais.h"
+#include "Accessibility.h"
+#include "MessageBoxes.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <limits>
+
+namespace {
+
+const QString CopiandoArquivo = QStringLiteral("Copiando arquivo: ");
+const QString Copiando = QStringLiteral("Copiando ");
+
+} // namespace
+
+TFormBkp::TFormBkp(QWidget *parent)
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowMinimizeButtonHint
+                          | Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint)
+{
+    setObjectName(QStringLiteral("FormBkp"));
+    setWindowTitle(QStringLiteral("Cópia de segurança do sistema Tervane"));
+
+    auto *pasta = new QLabel(QStringLiteral("A cópia de segurança será feita na pasta ")
+                                 + QDir::toNativeSeparators(WorkstationSettings::backupFolder()),
+                             this);
+    pasta->setObjectName(QStringLiteral("Label1"));
+    m_msgCopia = new QLabel(CopiandoArquivo, this);
+    m_msgCopia->setObjectName(QStringLiteral("msgCopia"));
+    m_gaCopia = new QProgressBar(this);
+    m_gaCopia->setObjectName(QStringLiteral("ga_copia"));
+    m_gaCopia->setRange(0, 100);
+    m_gaCopia->setValue(0);
+    m_gaCopia->setTextVisible(false);
+    m_btCopiar = new QPushButton(QStringLiteral("&Copiar"), this);
+    m_btCopiar->setObjectName(QStringLiteral("btCopiar"));
+    m_btFechar = new QPushButton(QStringLiteral("&Fechar"), this);
+    m_btFechar->setObjectName(QStringLiteral("btFechar"));
+
+    auto *botoes = new QHBoxLayout;
+    botoes->addStretch();
+    botoes->addWidget(m_btCopiar);
+    botoes->addWidget(m_btFechar);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(pasta);
+    layout->addWidget(m_msgCopia);
+    layout->addWidget(m_gaCopia);
+    layout->addLayout(botoes);
+    setMinimumWidth(460);
+    setFixedSize(sizeHint().expandedTo(minimumSize()));
+    Accessibility::nameControls(this);
+
+    m_copier.fileStarted = [this](const QString &source, qint64 size) { fileStarted(source, size); };
+    m_copier.blockCopied = [this](qint64 bytes) { blockCopied(bytes); };
+    connect(m_btCopiar, &QPushButton::clicked, this, &TFormBkp::btCopiarClick);
+    connect(m_btFechar, &QPushButton::clicked, this, &QWidget::close);
+}
+
+void TFormBkp::btCopiarClick()
+{
+    const AliasSettings alias = AliasSettings::load();
+    if (alias.backend == AliasSettings::Backend::Postgres) {
+        Mensagem(QStringLiteral("A cópia de segurança de um banco de dados PostgreSQL é feita com as "
+                                "ferramentas do próprio servidor (pg_dump)."),
+                 this);
+        return;
+    }
+    MessageBoxRequest pergunta;
+    pergunta.caption = QStringLiteral("Segurança");
+    pergunta.text = QStringLiteral("Confirma a cópia ?");
+    pergunta.icon = QMessageBox::Question;
+    pergunta.buttons = QMessageBox::Yes | QMessageBox::No;
+    pergunta.defaultButton = QMessageBox::Yes;
+    pergunta.owner = this;
+    if (MessageBoxes::show(pergunta) != QMessageBox::Yes)
+        return;
+
+    m_btFechar->setEnabled(false);
+    const bool copied = m_copier.copyFolder(alias.dataDirectory, WorkstationSettings::backupFolder());
+    m_btFechar->setEnabled(true);
+    if (!copied) {
+        MostraErro(m_copier.errorString(), this);
+        return;
+    }
+    m_gaCopia->setValue(0);
+    m_msgCopia->setText(Copiando);
+    QApplication::beep();
+    Mensagem(QStringLiteral("Backup efetuado com sucesso!"), this);
+}
+
+void TFormBkp::fileStarted(const QString &source, qint64 size)
+{
+    m_msgCopia->setText(Copiando + QDir::toNativeSeparators(source));
+    repaint();
+    m_copied = 0;
+    m_shift = 0;
+    while ((size >> m_shift) > std::numeric_limits<int>::max())
+        ++m_shift;
+    // An empty file keeps a range, so the bar shows empty instead of busy.
+    m_gaCopia->setRange(0, qMax(1, int(size >> m_shift)));
+    m_gaCopia->setValue(0);
+    m_gaCopia->repaint();
+}
+
+void TFormBkp::blockCopied(qint64 bytes)
+{
+    m_copied += bytes;
+    const int value = int(m_copied >> m_shift);
+    // Repainting after every block would cost more than the copy; once per percent is enough to watch.
+    const bool visibleStep = (qint64(value) * 100 / m_gaCopia->maximum())
+                             != (qint64(m_gaCopia->value()) * 100 / m_gaCopia->maximum());
+    m_gaCopia->setValue(value);
+    if (visibleStep)
+        m_gaCopia->repaint();
+}

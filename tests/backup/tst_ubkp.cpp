@@ -1,0 +1,358 @@
+#include "DatabaseSnapshot.h"
+#include "FileCopier.h"
+#include "UBkp.h"
+
+#include "Alias.h"
+#include "MessageBoxes.h"
+#include "TestSupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTest>
+#include <QThread>
+#include <QUuid>
+
+#include <atomic>
+#include <memory>
+
+namespace {
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    QVERIFY2(file.open(QIODevice::WriteOnly), qPrintable(file.errorString()));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QByteArray pattern(int size)
+{
+    QByteArray bytes(size, Qt::Uninitialized);
+    for (int i = 0; i < size; ++i)
+        bytes[i] = char(i * 7 + i / 251);
+    return bytes;
+}
+
+// Gives its first block, then fails as a disk read would.
+class FailingDevice : public QIODevice
+{
+public:
+    qint64 size() const override { return 10000; }
+    bool open(OpenMode mode) override { return QIODevice::open(mode | Unbuffered); }
+
+protected:
+    qint64 readData(char *data, qint64 maxSize) override
+    {
+        if (m_done) {
+            setErrorString(QStringLiteral("Erro de entrada/saída"));
+            return -1;
+        }
+        m_done = true;
+        std::fill_n(data, maxSize, 'x');
+        return maxSize;
+    }
+    qint64 writeData(const char *, qint64) override { return -1; }
+
+private:
+    bool m_done = false;
+};
+
+// Opens files as usual; the one named `failing` is read through a FailingDevice.
+FileCopier::Opener failingOn(const QString &failing)
+{
+    return [failing](const QString &path, QIODevice::OpenMode mode, QString *error) -> std::unique_ptr<QIODevice> {
+        std::unique_ptr<QIODevice> device;
+        if (QFileInfo(path).fileName() == failing && mode == QIODevice::ReadOnly)
+            device = std::make_unique<FailingDevice>();
+        else
+            device = std::make_unique<QFile>(path);
+        if (!device->open(mode)) {
+            *error = device->errorString();
+            return nullptr;
+        }
+        return device;
+    };
+}
+
+// Inserts rows, one transaction each, on a connection of its own until told to stop.
+class Writer : public QThread
+{
+public:
+    explicit Writer(QString database) : m_database(std::move(database)) {}
+    std::atomic<bool> stop{false};
+    std::atomic<int> committed{0};
+
+protected:
+    void run() override
+    {
+        const QString name = QUuid::createUuid().toString();
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+            db.setDatabaseName(m_database);
+            db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000"));
+            if (db.open()) {
+                QSqlQuery query(db);
+                query.exec(QStringLiteral("PRAGMA synchronous=FULL"));
+                while (!stop) {
+                    db.transaction();
+                    query.prepare(QStringLiteral("INSERT INTO Linhas (Texto) VALUES (?)"));
+                    query.addBindValue(QString(300, QLatin1Char('a' + committed % 26)));
+                    if (query.exec() && db.commit())
+                        ++committed;
+                    else
+                        db.rollback();
+                }
+            }
+        }
+        QSqlDatabase::removeDatabase(name);
+    }
+
+private:
+    QString m_database;
+};
+
+} // namespace
+
+class TestUBkp : public QObject
+{
+    Q_OBJECT
+
+private:
+    static QString dataDirectory() { return AliasSettings::load().dataDirectory; }
+    static QString backupFolder() { return WorkstationSettings::backupFolder(); }
+
+    // Clicks "Copiar" on a fresh window, answering the confirmation with `answer`.
+    static void copy(TFormBkp &form, MessageBoxResponder &responder, QMessageBox::StandardButton answer)
+    {
+        responder.enqueue(answer);
+        QTest::mouseClick(form.findChild<QPushButton *>(QStringLiteral("btCopiar")), Qt::LeftButton);
+    }
+
+private Q_SLOTS:
+    void copiesInBlocksOfTheFixedSize_data()
+    {
+        QTest::addColumn<int>("size");
+        QTest::addColumn<QList<qint64>>("blocks");
+        QTest::newRow("empty file, no block") << 0 << QList<qint64>{};
+        QTest::newRow("exactly one block") << 4097 << QList<qint64>{4097};
+        QTest::newRow("10000 bytes") << 10000 << QList<qint64>{4097, 4097, 1806};
+    }
+
+    void copiesInBlocksOfTheFixedSize()
+    {
+        QFETCH(int, size);
+        QFETCH(QList<qint64>, blocks);
+        QTemporaryDir dir;
+        const QString source = dir.filePath(QStringLiteral("Clientes.dat"));
+        const QString target = dir.filePath(QStringLiteral("copia.dat"));
+        writeFile(source, pattern(size));
+        writeFile(target, QByteArray("a longer file that was here before and must be replaced entirely"));
+
+        FileCopier copier;
+        QList<qint64> seen;
+        qint64 announced = -1;
+        copier.fileStarted = [&](const QString &, qint64 bytes) { announced = bytes; };
+        copier.blockCopied = [&](qint64 bytes) { seen << bytes; };
+        QVERIFY2(copier.copyFile(source, target), qPrintable(copier.errorString()));
+
+        QCOMPARE(announced, qint64(size));
+        QCOMPARE(seen, blocks);
+        QCOMPARE(readFile(target), pattern(size));
+    }
+
+    void copiesEveryFileButNoSubfolder()
+    {
+        TestHome home;
+        QDir().mkpath(dataDirectory() + QStringLiteral("/Antigos"));
+        writeFile(dataDirectory() + QStringLiteral("/Vazio.dat"), QByteArray());
+        writeFile(dataDirectory() + QStringLiteral("/Clientes.dat"), pattern(10000));
+        writeFile(dataDirectory() + QStringLiteral("/.oculto"), "h");
+        writeFile(dataDirectory() + QStringLiteral("/Antigos/Velho.dat"), "v");
+        QVERIFY(!QDir(backupFolder()).exists());
+        QVERIFY(!QDir(QFileInfo(backupFolder()).path()).exists());
+
+        MessageBoxResponder responder;
+        TFormBkp form;
+        copy(form, responder, QMessageBox::Yes);
+
+        QCOMPARE(readFile(backupFolder() + QStringLiteral("/Clientes.dat")), pattern(10000));
+        QVERIFY(QFileInfo::exists(backupFolder() + QStringLiteral("/Vazio.dat")));
+        QCOMPARE(QFileInfo(backupFolder() + QStringLiteral("/Vazio.dat")).size(), 0);
+        QCOMPARE(readFile(backupFolder() + QStringLiteral("/.oculto")), QByteArray("h"));
+        QVERIFY(!QFileInfo::exists(backupFolder() + QStringLiteral("/Antigos")));
+
+        QCOMPARE(responder.boxes().size(), 2);
+        const MessageBoxRequest question = responder.boxes().first();
+        QCOMPARE(question.caption, QStringLiteral("Segurança"));
+        QCOMPARE(question.text, QStringLiteral("Confirma a cópia ?"));
+        QCOMPARE(question.icon, QMessageBox::Question);
+        QCOMPARE(question.buttons, QMessageBox::Yes | QMessageBox::No);
+        QCOMPARE(question.defaultButton, QMessageBox::Yes);
+        QCOMPARE(responder.last().text, QStringLiteral("Backup efetuado com sucesso!"));
+        QCOMPARE(responder.last().icon, QMessageBox::Information);
+        QCOMPARE(form.findChild<QLabel *>(QStringLiteral("msgCopia"))->text(), QStringLiteral("Copiando "));
+        QCOMPARE(form.findChild<QProgressBar *>(QStringLiteral("ga_copia"))->value(), 0);
+        QVERIFY(form.findChild<QPushButton *>(QStringLiteral("btFechar"))->isEnabled());
+    }
+
+    void fecharIsDisabledWhileCopying()
+    {
+        TestHome home;
+        QDir().mkpath(dataDirectory());
+        writeFile(dataDirectory() + QStringLiteral("/Clientes.dat"), "c");
+        MessageBoxResponder responder;
+        TFormBkp form;
+        auto *fechar = form.findChild<QPushButton *>(QStringLiteral("btFechar"));
+        QList<bool> enabledWhileOpening;
+        form.copier().setOpener([&](const QString &path, QIODevice::OpenMode mode, QString *error) {
+            enabledWhileOpening << fechar->isEnabled();
+            return failingOn(QString())(path, mode, error);
+        });
+        copy(form, responder, QMessageBox::Yes);
+        QCOMPARE(enabledWhileOpening, (QList<bool>{false, false}));
+        QVERIFY(fechar->isEnabled());
+    }
+
+    void succeedsWithNothingToCopy_data()
+    {
+        QTest::addColumn<bool>("createDirectory");
+        QTest::newRow("empty data directory") << true;
+        QTest::newRow("missing data directory") << false;
+    }
+
+    void succeedsWithNothingToCopy()
+    {
+        QFETCH(bool, createDirectory);
+        TestHome home;
+        if (createDirectory)
+            QVERIFY(QDir().mkpath(dataDirectory()));
+        MessageBoxResponder responder;
+        TFormBkp form;
+        copy(form, responder, QMessageBox::Yes);
+        QCOMPARE(responder.last().text, QStringLiteral("Backup efetuado com sucesso!"));
+        QVERIFY(QDir(backupFolder()).exists());
+        QVERIFY(QDir(backupFolder()).isEmpty());
+    }
+
+    void answeringNoCopiesNothing()
+    {
+        TestHome home;
+        QDir().mkpath(dataDirectory());
+        writeFile(dataDirectory() + QStringLiteral("/Clientes.dat"), "c");
+        MessageBoxResponder responder;
+        TFormBkp form;
+        copy(form, responder, QMessageBox::No);
+        QCOMPARE(responder.boxes().size(), 1);
+        QVERIFY(!QFileInfo::exists(backupFolder()));
+        QCOMPARE(form.findChild<QLabel *>(QStringLiteral("msgCopia"))->text(), QStringLiteral("Copiando arquivo: "));
+    }
+
+    void aReadErrorStopsTheBackup()
+    {
+        TestHome home;
+        QDir().mkpath(dataDirectory());
+        writeFile(dataDirectory() + QStringLiteral("/Clientes.dat"), pattern(10000));
+        MessageBoxResponder responder;
+        TFormBkp form;
+        form.copier().setOpener(failingOn(QStringLiteral("Clientes.dat")));
+        copy(form, responder, QMessageBox::Yes);
+
+        QCOMPARE(responder.boxes().size(), 2);
+        QCOMPARE(responder.last().icon, QMessageBox::Critical);
+        QVERIFY2(responder.last().text.contains(QStringLiteral("Clientes.dat")), qPrintable(responder.last().text));
+        QVERIFY2(responder.last().text.contains(QStringLiteral("Erro de entrada/saída")),
+                 qPrintable(responder.last().text));
+        QVERIFY(form.findChild<QPushButton *>(QStringLiteral("btFechar"))->isEnabled());
+        // What was copied before the failure stays.
+        QCOMPARE(QFileInfo(backupFolder() + QStringLiteral("/Clientes.dat")).size(), FileCopier::BlockSize);
+    }
+
+    void aTargetThatCannotBeCreatedStopsTheBackup()
+    {
+        TestHome home;
+        QDir().mkpath(dataDirectory());
+        writeFile(dataDirectory() + QStringLiteral("/Clientes.dat"), "c");
+        QVERIFY(QDir().mkpath(backupFolder() + QStringLiteral("/Clientes.dat")));
+        MessageBoxResponder responder;
+        TFormBkp form;
+        copy(form, responder, QMessageBox::Yes);
+        QCOMPARE(responder.boxes().size(), 2);
+        QCOMPARE(responder.last().icon, QMessageBox::Critical);
+        QVERIFY2(responder.last().text.contains(QStringLiteral("Clientes.dat")), qPrintable(responder.last().text));
+        QVERIFY(form.findChild<QPushButton *>(QStringLiteral("btFechar"))->isEnabled());
+    }
+
+    void theDatabaseIsCopiedFromASnapshotWhileWritten()
+    {
+        TestHome home;
+        QDir().mkpath(dataDirectory());
+        const QString database = dataDirectory() + QStringLiteral("/Tervane.sqlite");
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("setup"));
+            db.setDatabaseName(database);
+            QVERIFY(db.open());
+            QSqlQuery query(db);
+            QVERIFY(query.exec(QStringLiteral("PRAGMA journal_mode=DELETE")));
+            QVERIFY(query.exec(QStringLiteral("CREATE TABLE Linhas (Id INTEGER PRIMARY KEY, Texto TEXT)")));
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("setup"));
+        writeFile(dataDirectory() + QStringLiteral("/Tervane.sqlite-journal"), "stale");
+
+        Writer writer(database);
+        writer.start();
+        while (writer.committed < 50 && writer.isRunning())
+            QThread::yieldCurrentThread();
+        QVERIFY(writer.isRunning());
+
+        FileCopier copier;
+        QString shown;
+        copier.fileStarted = [&](const QString &source, qint64) { shown = source; };
+        const bool copied = copier.copyFolder(dataDirectory(), backupFolder());
+        const int committedAfter = (writer.stop = true, writer.wait(), writer.committed.load());
+        QVERIFY2(copied, qPrintable(copier.errorString()));
+        QCOMPARE(shown, database);
+        QVERIFY(!QFileInfo::exists(backupFolder() + QStringLiteral("/Tervane.sqlite-journal")));
+        QCOMPARE(QDir(backupFolder()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList{QStringLiteral("Tervane.sqlite")});
+
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("check"));
+            db.setDatabaseName(backupFolder() + QStringLiteral("/Tervane.sqlite"));
+            QVERIFY(db.open());
+            QSqlQuery query(db);
+            QVERIFY(query.exec(QStringLiteral("PRAGMA integrity_check")) && query.next());
+            QCOMPARE(query.value(0).toString(), QStringLiteral("ok"));
+            QVERIFY(query.exec(QStringLiteral("SELECT COUNT(*) FROM Linhas")) && query.next());
+            QVERIFY(query.value(0).toInt() >= 50);
+            QVERIFY(query.value(0).toInt() <= committedAfter);
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("check"));
+    }
+
+    void showsTheRealBackupFolder()
+    {
+        TestHome home;
+        TFormBkp form;
+        QCOMPARE(form.windowTitle(), QStringLiteral("Cópia de segurança do sistema Tervane"));
+        QVERIFY(form.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+        const QString expected = QStringLiteral("A cópia de segurança será feita na pasta ")
+                                 + QDir::toNativeSeparators(backupFolder());
+        bool found = false;
+        for (const QLabel *label : form.findChildren<QLabel *>())
+            found = found || label->text() == expected;
+        QVERIFY2(found, qPrintable(expected));
+    }
+};
+
+QTEST_MAIN(TestUBkp)
+#include "tst_ubkp.moc"
