@@ -119,6 +119,15 @@ struct TableCursor::Private
     QSet<int> changed;     // fields set since insert or edit
     QString lockedKey;     // record lock held for the edit
 
+    // A write refused by the lock manager: another owner's table lock, or the session itself failing
+    // (a lost connection must not read as somebody else's lock).
+    bool failWrite(const QString &why)
+    {
+        if (why.isEmpty() || why == TableLocked)
+            return fail(DataError::Kind::Locked, TableLocked);
+        return fail(DataError::Kind::Engine, why);
+    }
+
     bool fail(DataError::Kind kind, const QString &text)
     {
         // PostgreSQL quotes the whole refused row, password hashes included; the reason is enough.
@@ -996,8 +1005,9 @@ bool TableCursor::post()
     if (d->state == State::Browse)
         return d->fail(DataError::Kind::Engine, NotEditing);
     LockManager &locks = d->database.locks();
-    if (!locks.tryBeginWrite(d->lockName, this))
-        return d->fail(DataError::Kind::Locked, TableLocked);
+    QString why;
+    if (!locks.tryBeginWrite(d->lockName, this, &why))
+        return d->failWrite(why);
     QSqlDatabase connection = d->database.connection();
     // Made before the transaction so that it is freed after the rollback of a refused write.
     QSqlQuery statement(connection);
@@ -1059,10 +1069,11 @@ bool TableCursor::deleteRecord()
     const bool hadLock = !d->lockedKey.isNull();
     if (!hadLock && !locks.tryLockRecord(d->lockName, key, this))
         return d->fail(DataError::Kind::Locked, RecordLocked);
-    if (!locks.tryBeginWrite(d->lockName, this)) {
+    QString why;
+    if (!locks.tryBeginWrite(d->lockName, this, &why)) {
         if (!hadLock)
             locks.unlockRecord(d->lockName, key, this);
-        return d->fail(DataError::Kind::Locked, TableLocked);
+        return d->failWrite(why);
     }
     QStringList where;
     QVariantList binds;
@@ -1151,8 +1162,9 @@ bool TableCursor::flush()
 bool TableCursor::lockTable()
 {
     d->error = {};
-    if (!d->database.locks().tryLockTable(d->lockName, this))
-        return d->fail(DataError::Kind::Locked, TableLocked);
+    QString why;
+    if (!d->database.locks().tryLockTable(d->lockName, this, &why))
+        return d->failWrite(why);
     return true;
 }
 

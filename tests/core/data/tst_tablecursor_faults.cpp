@@ -67,10 +67,7 @@ void tst_TableCursorFaults::failedPostKeepsPendingRow()
     }
 
     QVERIFY(!cursor.post());
-    const QString lostSession = QStringLiteral("the lost connection is reported as a table lock by another user");
-    QEXPECT_FAIL("postgres, session ended by the server", qPrintable(lostSession), Continue);
     QCOMPARE(cursor.lastError().kind, DataError::Kind::Engine);
-    QEXPECT_FAIL("postgres, session ended by the server", qPrintable(lostSession), Continue);
     QVERIFY2(cursor.lastError().text.contains(engineText), qPrintable(cursor.lastError().text));
     QCOMPARE(cursor.state(), TableCursor::State::Insert);
     QCOMPARE(cursor.value(QStringLiteral("Nome")).toString(), QStringLiteral("MARIA"));
