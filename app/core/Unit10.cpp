@@ -26,20 +26,6 @@ namespace {
 constexpr int PasswordLength = 4;
 const QStringList OptionPathFields = {"N1", "N2", "N3", "N4", "N5"};
 
-QLabel *newLabel(const QString &name, const QString &text, int pointSizeDelta, QWidget *parent)
-{
-    auto *label = new QLabel(text, parent);
-    label->setObjectName(name);
-    label->setAlignment(Qt::AlignCenter);
-    if (pointSizeDelta != 0) {
-        QFont font = label->font();
-        font.setPointSize(font.pointSize() + pointSizeDelta);
-        font.setBold(true);
-        label->setFont(font);
-    }
-    return label;
-}
-
 QPushButton *newButton(const QString &name, const QString &caption, QStyle::StandardPixmap icon, QWidget *parent)
 {
     auto *button = new QPushButton(parent->style()->standardIcon(icon), caption, parent);
@@ -97,7 +83,7 @@ void TFormSenha::buildLayout()
     picture->setObjectName(QStringLiteral("Image1"));
     picture->setPixmap(QPixmap(QStringLiteral(":/tervane/sobre.png")));
     picture->setAccessibleName(QStringLiteral("Logotipo"));
-    m_lbVersao = newLabel(QStringLiteral("lbVersao"), QString(), 0, this);
+    m_lbVersao = centredLabel(QStringLiteral("lbVersao"), QString(), 0, this);
 
     m_edNome = new QComboBox(this);
     m_edNome->setObjectName(QStringLiteral("edNome"));
@@ -113,8 +99,8 @@ void TFormSenha::buildLayout()
                            this);
 
     Column{
-        newLabel(QStringLiteral("lbProduto"), QStringLiteral("Velmora"), 6, this),
-        Row{picture, Column{newLabel(QStringLiteral("lbTitulo"), QStringLiteral("Tervane"), 4, this), m_lbVersao}},
+        centredLabel(QStringLiteral("lbProduto"), QStringLiteral("Velmora"), 6, this),
+        Row{picture, Column{centredLabel(QStringLiteral("lbTitulo"), QStringLiteral("Tervane"), 4, this), m_lbVersao}},
         group(QStringLiteral("Login"), Form{"Usuário", m_edNome, "Senha", m_edSenha}, QStringLiteral("gbLogin")),
         Row{Stretch(), m_bitBtn1, m_bitBtn2, m_btFechar},
     }.attachTo(this);

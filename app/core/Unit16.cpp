@@ -1,28 +1,13 @@
 #include "Unit16.h"
 
 #include "Accessibility.h"
+#include "FormLayout.h"
 #include "RotinasGerais.h"
 
 #include <QFont>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
-
-namespace {
-QLabel *newLabel(const QString &name, const QString &text, int pointSizeDelta, QWidget *parent)
-{
-    auto *label = new QLabel(text, parent);
-    label->setObjectName(name);
-    label->setAlignment(Qt::AlignCenter);
-    if (pointSizeDelta != 0) {
-        QFont font = label->font();
-        font.setPointSize(font.pointSize() + pointSizeDelta);
-        font.setBold(true);
-        label->setFont(font);
-    }
-    return label;
-}
-}
 
 TAboutBox::TAboutBox(QWidget *parent)
     : QDialog(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
@@ -38,7 +23,7 @@ TAboutBox::TAboutBox(QWidget *parent)
     picture->setAlignment(Qt::AlignCenter);
     picture->setAccessibleName(QStringLiteral("Logotipo"));
 
-    m_version = newLabel(QStringLiteral("Version"), QString(), 0, this);
+    m_version = Layouting::centredLabel(QStringLiteral("Version"), QString(), 0, this);
 
     auto *ok = new QPushButton(QStringLiteral("&Ok"), this);
     ok->setObjectName(QStringLiteral("OKButton"));
@@ -46,10 +31,10 @@ TAboutBox::TAboutBox(QWidget *parent)
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
 
     auto *layout = new QVBoxLayout(this);
-    layout->addWidget(newLabel(QStringLiteral("ProductName"), QStringLiteral("Velmora"), 6, this));
+    layout->addWidget(Layouting::centredLabel(QStringLiteral("ProductName"), QStringLiteral("Velmora"), 6, this));
     layout->addWidget(picture);
-    layout->addWidget(newLabel(QStringLiteral("Title"), QStringLiteral("Tervane"), 4, this));
-    layout->addWidget(newLabel(QStringLiteral("Comments"), QStringLiteral("Assistência Farmacêutica ao Paciente"),
+    layout->addWidget(Layouting::centredLabel(QStringLiteral("Title"), QStringLiteral("Tervane"), 4, this));
+    layout->addWidget(Layouting::centredLabel(QStringLiteral("Comments"), QStringLiteral("Assistência Farmacêutica ao Paciente"),
                                0, this));
     layout->addWidget(m_version);
     layout->addWidget(ok, 0, Qt::AlignHCenter);

@@ -1,4 +1,4 @@
-#include "data/DataTestSupport.h"
+#include "DataTestSupport.h"
 #include "KeyTyping.h"
 #include "MessageBoxes.h"
 #include "PasswordHash.h"
@@ -546,7 +546,7 @@ private Q_SLOTS:
         QCOMPARE(responder.texts(), QStringList());
 
         auto *grid = users->findChild<QTableView *>("GridAcessos");
-        for (const QString &option : {"Cadastros - Pacientes", "Ferramentas - Avisos"}) {
+        for (const QString &option : QStringList{"Cadastros - Pacientes", "Ferramentas - Avisos"}) {
             const QModelIndexList found = grid->model()->match(grid->model()->index(0, 1), Qt::DisplayRole, option, 1,
                                                                Qt::MatchExactly);
             QVERIFY2(!found.isEmpty(), qPrintable(option));

@@ -1,5 +1,5 @@
 #include "Alias.h"
-#include "data/DataTestSupport.h"
+#include "DataTestSupport.h"
 #include "Database.h"
 #include "FarmaIdentidade.h"
 #include "KeyTyping.h"

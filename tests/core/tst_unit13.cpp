@@ -1,5 +1,5 @@
 #include "AppContext.h"
-#include "data/DataTestSupport.h"
+#include "DataTestSupport.h"
 #include "KeyTyping.h"
 #include "MessageBoxes.h"
 #include "PasswordHash.h"

@@ -127,6 +127,20 @@ Form::Form(std::initializer_list<Item> items)
     addCaptionAlone();
 }
 
+QLabel *centredLabel(const QString &objectName, const QString &text, int pointSizeStep, QWidget *parent)
+{
+    auto *label = new QLabel(text, parent);
+    label->setObjectName(objectName);
+    label->setAlignment(Qt::AlignCenter);
+    if (pointSizeStep != 0) {
+        QFont font = label->font();
+        font.setPointSize(font.pointSize() + pointSizeStep);
+        font.setBold(true);
+        label->setFont(font);
+    }
+    return label;
+}
+
 QGroupBox *group(const QString &title, const Layout &layout, const QString &objectName)
 {
     auto box = new QGroupBox(title);

@@ -8,6 +8,7 @@
 class QBoxLayout;
 class QFormLayout;
 class QGroupBox;
+class QLabel;
 class QLayout;
 class QWidget;
 
@@ -83,6 +84,9 @@ class Form : public Layout
 public:
     Form(std::initializer_list<Item> items);
 };
+
+// A centred label; a positive size step makes it a bold title that many points larger.
+QLabel *centredLabel(const QString &objectName, const QString &text, int pointSizeStep, QWidget *parent);
 
 // A framed group around a layout, named after its title unless given a name.
 QGroupBox *group(const QString &title, const Layout &layout, const QString &objectName = {});

@@ -4,6 +4,7 @@
 // Exit code 0 when every purchase was stored; the reason goes to standard error otherwise.
 
 #include "BloqueiaTabela.h"
+#include "DataTestSupport.h"
 #include "Database.h"
 #include "TableCursor.h"
 
@@ -20,12 +21,7 @@ int main(int argc, char *argv[])
     QCommandLineParser parser;
     parser.addPositionalArgument(QStringLiteral("patient"), QStringLiteral("CodCliente of the purchases"));
     parser.addPositionalArgument(QStringLiteral("count"), QStringLiteral("how many purchases"));
-    const QCommandLineOption data(QStringLiteral("data"), QStringLiteral("SQLite data directory"), QStringLiteral("dir"));
-    const QCommandLineOption host(QStringLiteral("host"), QStringLiteral("PostgreSQL host"), QStringLiteral("host"));
-    const QCommandLineOption port(QStringLiteral("port"), QStringLiteral("PostgreSQL port"), QStringLiteral("port"));
-    const QCommandLineOption database(QStringLiteral("database"), QStringLiteral("PostgreSQL database"), QStringLiteral("name"));
-    const QCommandLineOption user(QStringLiteral("user"), QStringLiteral("PostgreSQL user"), QStringLiteral("user"));
-    parser.addOptions({data, host, port, database, user});
+    const ProbeLocationOptions location(parser);
     parser.process(app);
 
     const QStringList arguments = parser.positionalArguments();
@@ -36,16 +32,7 @@ int main(int argc, char *argv[])
         return 2;
     }
 
-    AliasSettings settings;
-    if (parser.isSet(host)) {
-        settings.backend = AliasSettings::Backend::Postgres;
-        settings.host = parser.value(host);
-        settings.port = parser.value(port).toInt();
-        settings.database = parser.value(database);
-        settings.user = parser.value(user);
-    } else {
-        settings.dataDirectory = parser.value(data);
-    }
+    const AliasSettings settings = location.settings();
 
     QString error;
     const std::unique_ptr<Database> session = Database::open(settings, &error);

@@ -140,3 +140,29 @@ QStringList locationArguments(const AliasSettings &settings)
 }
 
 }
+
+ProbeLocationOptions::ProbeLocationOptions(QCommandLineParser &parser)
+    : m_parser(parser)
+    , m_data(QStringLiteral("data"), QStringLiteral("SQLite data directory"), QStringLiteral("dir"))
+    , m_host(QStringLiteral("host"), QStringLiteral("PostgreSQL host"), QStringLiteral("host"))
+    , m_port(QStringLiteral("port"), QStringLiteral("PostgreSQL port"), QStringLiteral("port"))
+    , m_database(QStringLiteral("database"), QStringLiteral("PostgreSQL database"), QStringLiteral("name"))
+    , m_user(QStringLiteral("user"), QStringLiteral("PostgreSQL user"), QStringLiteral("user"))
+{
+    parser.addOptions({m_data, m_host, m_port, m_database, m_user});
+}
+
+AliasSettings ProbeLocationOptions::settings() const
+{
+    AliasSettings settings;
+    if (m_parser.isSet(m_host)) {
+        settings.backend = AliasSettings::Backend::Postgres;
+        settings.host = m_parser.value(m_host);
+        settings.port = m_parser.value(m_port).toInt();
+        settings.database = m_parser.value(m_database);
+        settings.user = m_parser.value(m_user);
+    } else {
+        settings.dataDirectory = m_parser.value(m_data);
+    }
+    return settings;
+}

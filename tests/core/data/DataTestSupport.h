@@ -3,6 +3,8 @@
 #include "Database.h"
 #include "TestSupport.h"
 
+#include <QCommandLineOption>
+#include <QCommandLineParser>
 #include <QString>
 #include <QStringList>
 #include <QtTest>
@@ -67,6 +69,22 @@ AliasSettings postgresSettings(const PostgresTestServer &server, const QString &
 // The location as the probe programs take it on their command line (--data, or --host and the rest).
 QStringList locationArguments(const AliasSettings &settings);
 }
+
+// The probe programs' side of locationArguments(): adds the location options to a parser and reads them back.
+class ProbeLocationOptions
+{
+public:
+    explicit ProbeLocationOptions(QCommandLineParser &parser);
+    AliasSettings settings() const; // after the parser has processed the command line
+
+private:
+    QCommandLineParser &m_parser;
+    QCommandLineOption m_data;
+    QCommandLineOption m_host;
+    QCommandLineOption m_port;
+    QCommandLineOption m_database;
+    QCommandLineOption m_user;
+};
 
 // Skips (or fails under CI) a "postgres" row when the test server is not there.
 #define TERVANE_REQUIRE_BACKEND(backend)                                              \

@@ -1,6 +1,7 @@
 // Plays another workstation in the lock tests: opens the data location named on the command line,
 // takes one lock, prints "locked" and holds it until it is killed or its standard input closes.
 
+#include "DataTestSupport.h"
 #include "Database.h"
 #include "LockManager.h"
 
@@ -17,12 +18,7 @@ int main(int argc, char *argv[])
     parser.addPositionalArgument(QStringLiteral("kind"), QStringLiteral("record, table or write"));
     parser.addPositionalArgument(QStringLiteral("table"), QStringLiteral("table name"));
     parser.addPositionalArgument(QStringLiteral("key"), QStringLiteral("row key (record only)"));
-    const QCommandLineOption data(QStringLiteral("data"), QStringLiteral("SQLite data directory"), QStringLiteral("dir"));
-    const QCommandLineOption host(QStringLiteral("host"), QStringLiteral("PostgreSQL host"), QStringLiteral("host"));
-    const QCommandLineOption port(QStringLiteral("port"), QStringLiteral("PostgreSQL port"), QStringLiteral("port"));
-    const QCommandLineOption database(QStringLiteral("database"), QStringLiteral("PostgreSQL database"), QStringLiteral("name"));
-    const QCommandLineOption user(QStringLiteral("user"), QStringLiteral("PostgreSQL user"), QStringLiteral("user"));
-    parser.addOptions({data, host, port, database, user});
+    const ProbeLocationOptions location(parser);
     parser.process(app);
 
     const QStringList arguments = parser.positionalArguments();
@@ -33,16 +29,7 @@ int main(int argc, char *argv[])
         return 2;
     }
 
-    AliasSettings settings;
-    if (parser.isSet(host)) {
-        settings.backend = AliasSettings::Backend::Postgres;
-        settings.host = parser.value(host);
-        settings.port = parser.value(port).toInt();
-        settings.database = parser.value(database);
-        settings.user = parser.value(user);
-    } else {
-        settings.dataDirectory = parser.value(data);
-    }
+    const AliasSettings settings = location.settings();
 
     QString error;
     const std::unique_ptr<Database> session = Database::open(settings, &error);

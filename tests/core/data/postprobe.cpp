@@ -2,6 +2,7 @@
 // command line and posts up to <count> rows into crm through a cursor, printing each row's key on
 // standard output as soon as its post has returned. The durability test kills it in the middle.
 
+#include "DataTestSupport.h"
 #include "Database.h"
 #include "TableCursor.h"
 
@@ -16,12 +17,7 @@ int main(int argc, char *argv[])
     QCoreApplication app(argc, argv);
     QCommandLineParser parser;
     parser.addPositionalArgument(QStringLiteral("count"), QStringLiteral("at most this many rows"));
-    const QCommandLineOption data(QStringLiteral("data"), QStringLiteral("SQLite data directory"), QStringLiteral("dir"));
-    const QCommandLineOption host(QStringLiteral("host"), QStringLiteral("PostgreSQL host"), QStringLiteral("host"));
-    const QCommandLineOption port(QStringLiteral("port"), QStringLiteral("PostgreSQL port"), QStringLiteral("port"));
-    const QCommandLineOption database(QStringLiteral("database"), QStringLiteral("PostgreSQL database"), QStringLiteral("name"));
-    const QCommandLineOption user(QStringLiteral("user"), QStringLiteral("PostgreSQL user"), QStringLiteral("user"));
-    parser.addOptions({data, host, port, database, user});
+    const ProbeLocationOptions location(parser);
     parser.process(app);
 
     const int count = parser.positionalArguments().value(0).toInt();
@@ -30,16 +26,7 @@ int main(int argc, char *argv[])
         return 2;
     }
 
-    AliasSettings settings;
-    if (parser.isSet(host)) {
-        settings.backend = AliasSettings::Backend::Postgres;
-        settings.host = parser.value(host);
-        settings.port = parser.value(port).toInt();
-        settings.database = parser.value(database);
-        settings.user = parser.value(user);
-    } else {
-        settings.dataDirectory = parser.value(data);
-    }
+    const AliasSettings settings = location.settings();
 
     QString error;
     const std::unique_ptr<Database> session = Database::open(settings, &error);
