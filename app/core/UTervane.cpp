@@ -2,6 +2,7 @@
 
 #include "Accessibility.h"
 #include "AppContext.h"
+#include "BalloonHint.h"
 #include "ExternalPrograms.h"
 #include "RotinasGerais.h"
 #include "UCalendario.h"
@@ -18,10 +19,8 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
-#include <QToolTip>
 
 namespace {
-constexpr int HintDurationMs = 3000;
 
 // The item each of btBarra1..btBarra7 stands for.
 const QList<QList<int>> ToolbarItemPaths = {{0, 0}, {0, 1}, {0, 2}, {1}, {3, 0}, {3, 1}, {3, 2}};
@@ -62,10 +61,7 @@ void TFormTervane::applyProgramSettings()
 {
     QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
 
-    QPalette hints = QToolTip::palette();
-    hints.setColor(QPalette::ToolTipBase, QColor(Qt::yellow));
-    hints.setColor(QPalette::ToolTipText, QColor(Qt::black));
-    QToolTip::setPalette(hints);
+    BalloonHint::install();
 }
 
 QAction *TFormTervane::addMenuItem(QWidget *parentMenu, const char *name, const QString &caption)
@@ -139,7 +135,6 @@ QAction *TFormTervane::addToolButton(const char *name, const QString &icon, cons
     QWidget *button = m_barra->widgetForAction(action);
     button->setObjectName(QLatin1String(name));
     button->setAccessibleName(hint);
-    button->setToolTipDuration(HintDurationMs);
     return action;
 }
 

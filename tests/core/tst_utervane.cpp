@@ -1,9 +1,11 @@
 #include "AppContext.h"
+#include "BalloonHint.h"
 #include "Clock.h"
 #include "MessageBoxes.h"
 #include "UTervane.h"
 
 #include <QAction>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMdiArea>
@@ -14,7 +16,6 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
-#include <QToolTip>
 
 using Path = QList<int>;
 
@@ -102,9 +103,12 @@ private Q_SLOTS:
     {
         TFormTervane window;
         QCOMPARE(QLocale().name(), QStringLiteral("pt_BR"));
-        QCOMPARE(QToolTip::palette().color(QPalette::ToolTipBase), QColor(Qt::yellow));
-        for (const QString &name : WorkButtons + QStringList{QStringLiteral("btLogOff"), QStringLiteral("btSair")})
-            QCOMPARE(window.findChild<QToolButton *>(name)->toolTipDuration(), 3000);
+        QVERIFY(BalloonHint::instance());
+        auto *sair = window.findChild<QToolButton *>(QStringLiteral("btSair"));
+        QHelpEvent hint(QEvent::ToolTip, QPoint(2, 2), sair->mapToGlobal(QPoint(2, 2)));
+        QApplication::sendEvent(sair, &hint);
+        QVERIFY(BalloonHint::instance()->balloon() && BalloonHint::instance()->balloon()->isVisible());
+        BalloonHint::instance()->hideHint();
     }
 
     void menuTree_data()
