@@ -12,20 +12,6 @@ namespace {
 // A screen may straddle two pages; a third spares re-reading when the user scrolls back a little.
 constexpr int CachedPages = 3;
 
-bool isNumeric(FieldType type)
-{
-    switch (type) {
-    case FieldType::Short:
-    case FieldType::Long:
-    case FieldType::AutoInc:
-    case FieldType::Number:
-    case FieldType::Money:
-        return true;
-    default:
-        return false;
-    }
-}
-
 } // namespace
 
 CursorGridModel::CursorGridModel(TableCursor *cursor, const QList<GridColumn> &columns, QObject *parent)

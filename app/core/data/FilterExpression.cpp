@@ -71,20 +71,6 @@ bool tokenize(const QString &source, QList<Token> *tokens)
     return true;
 }
 
-bool isNumeric(FieldType type)
-{
-    switch (type) {
-    case FieldType::Short:
-    case FieldType::Long:
-    case FieldType::AutoInc:
-    case FieldType::Number:
-    case FieldType::Money:
-        return true;
-    default:
-        return false;
-    }
-}
-
 bool isKeyword(const Token &token, const char *word)
 {
     return token.kind == Token::Kind::Name

@@ -323,6 +323,15 @@ struct TableCursor::Private
         return ok;
     }
 
+    // Every move starts here: a fresh error, an open table, and no pending change left behind.
+    bool readyToMove()
+    {
+        error = {};
+        if (!isOpen)
+            return fail(DataError::Kind::Engine, NotOpen);
+        return leaveEditing();
+    }
+
     // Moving while a change is pending posts it, or drops it when nothing was typed.
     bool leaveEditing()
     {
@@ -681,10 +690,7 @@ QString TableCursor::indexName() const
 
 bool TableCursor::findKey(const QVariantList &values)
 {
-    d->error = {};
-    if (!d->isOpen)
-        return d->fail(DataError::Kind::Engine, NotOpen);
-    if (!d->leaveEditing())
+    if (!d->readyToMove())
         return false;
     const QStringList &fields = d->reader.orderFields();
     const int used = int(qMin(values.size(), fields.size()));
@@ -712,10 +718,7 @@ bool TableCursor::findKey(const QVariantList &values)
 
 bool TableCursor::findNearest(const QVariantList &values)
 {
-    d->error = {};
-    if (!d->isOpen)
-        return d->fail(DataError::Kind::Engine, NotOpen);
-    if (!d->leaveEditing())
+    if (!d->readyToMove())
         return false;
     const QStringList &fields = d->reader.orderFields();
     const int used = int(qMin(values.size(), fields.size()));
@@ -824,10 +827,7 @@ TableCursor *TableCursor::master() const
 
 bool TableCursor::first()
 {
-    d->error = {};
-    if (!d->isOpen)
-        return d->fail(DataError::Kind::Engine, NotOpen);
-    if (!d->leaveEditing())
+    if (!d->readyToMove())
         return false;
     const Private::Snapshot before = d->snapshot();
     const bool ok = d->loadFirst();
@@ -837,10 +837,7 @@ bool TableCursor::first()
 
 bool TableCursor::last()
 {
-    d->error = {};
-    if (!d->isOpen)
-        return d->fail(DataError::Kind::Engine, NotOpen);
-    if (!d->leaveEditing())
+    if (!d->readyToMove())
         return false;
     const Private::Snapshot before = d->snapshot();
     const bool ok = d->loadLast();
@@ -850,10 +847,7 @@ bool TableCursor::last()
 
 bool TableCursor::next()
 {
-    d->error = {};
-    if (!d->isOpen)
-        return d->fail(DataError::Kind::Engine, NotOpen);
-    if (!d->leaveEditing())
+    if (!d->readyToMove())
         return false;
     const CursorRow *row = d->current();
     if (!row) {
@@ -883,10 +877,7 @@ bool TableCursor::next()
 
 bool TableCursor::prior()
 {
-    d->error = {};
-    if (!d->isOpen)
-        return d->fail(DataError::Kind::Engine, NotOpen);
-    if (!d->leaveEditing())
+    if (!d->readyToMove())
         return false;
     const CursorRow *row = d->current();
     if (!row) {
@@ -952,10 +943,7 @@ TableCursor::State TableCursor::state() const
 
 bool TableCursor::insert()
 {
-    d->error = {};
-    if (!d->isOpen)
-        return d->fail(DataError::Kind::Engine, NotOpen);
-    if (!d->leaveEditing())
+    if (!d->readyToMove())
         return false;
     d->buffer.clear();
     for (const FieldDef &field : d->table.fields)
@@ -1130,10 +1118,7 @@ bool TableCursor::deleteRecord()
 
 bool TableCursor::refresh()
 {
-    d->error = {};
-    if (!d->isOpen)
-        return d->fail(DataError::Kind::Engine, NotOpen);
-    if (!d->leaveEditing())
+    if (!d->readyToMove())
         return false;
     const Private::Snapshot before = d->snapshot();
     const CursorRow *row = d->current();
@@ -1239,10 +1224,7 @@ int TableCursor::currentIndex() const
 
 bool TableCursor::moveTo(int index)
 {
-    d->error = {};
-    if (!d->isOpen)
-        return d->fail(DataError::Kind::Engine, NotOpen);
-    if (!d->leaveEditing())
+    if (!d->readyToMove())
         return false;
     if (!d->ensureKeys())
         return false;

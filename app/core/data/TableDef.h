@@ -18,6 +18,13 @@ enum class FieldType {
     Memo,    // text of any length
 };
 
+// Whole numbers and floating point alike: compared and aligned as numbers.
+constexpr bool isNumeric(FieldType type)
+{
+    return type == FieldType::Short || type == FieldType::Long || type == FieldType::AutoInc
+           || type == FieldType::Number || type == FieldType::Money;
+}
+
 struct FieldDef
 {
     QString name;
