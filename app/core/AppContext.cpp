@@ -1,5 +1,6 @@
 #include "AppContext.h"
 
+#include "TableCursor.h"
 #include "UTervane.h"
 
 AppContext &AppContext::instance()
@@ -16,4 +17,14 @@ TFormTervane *AppContext::mainWindow() const
 void AppContext::setMainWindow(TFormTervane *window)
 {
     m_mainWindow = window;
+}
+
+TableCursor *AppContext::tbClientes() const
+{
+    return m_tbClientes;
+}
+
+void AppContext::setTbClientes(TableCursor *cursor)
+{
+    m_tbClientes = cursor;
 }

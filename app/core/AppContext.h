@@ -3,9 +3,10 @@
 #include <QPointer>
 
 class TFormTervane;
+class TableCursor;
 
 // The values that windows share through the main window: the new-patient flag of the patient windows and
-// which anamnesis window opened the professional picker. Later it also holds the current patient cursor.
+// which anamnesis window opened the professional picker, and the current patient.
 class AppContext
 {
 public:
@@ -17,7 +18,13 @@ public:
     TFormTervane *mainWindow() const;
     void setMainWindow(TFormTervane *window);
 
+    // The current patient: the search window's cursor on Clientes (tbClientes). Null while no search
+    // window is open; the cursor belongs to that window.
+    TableCursor *tbClientes() const;
+    void setTbClientes(TableCursor *cursor);
+
 private:
     AppContext() = default;
     QPointer<TFormTervane> m_mainWindow;
+    QPointer<TableCursor> m_tbClientes;
 };

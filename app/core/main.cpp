@@ -1,6 +1,8 @@
 #include "Alias.h"
 #include "Database.h"
 #include "MessageBoxes.h"
+#include "PatientWindows.h"
+#include "ReportWindows.h"
 #include "RotinasGerais.h"
 #include "SingleInstance.h"
 #include "UConfiguracoes.h"
@@ -46,6 +48,8 @@ int main(int argc, char *argv[])
         (new TFormConfiguracoes(owner))->open();
         return nullptr;
     });
+    PatientWindows::install(mainWindow);
+    ReportWindows::install(mainWindow);
 
     mainWindow->showMaximized();
     mainWindow->openLoginWindow();

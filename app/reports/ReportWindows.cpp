@@ -1,0 +1,12 @@
+#include "ReportWindows.h"
+
+#include "UTervane.h"
+
+namespace ReportWindows {
+
+void install(TFormTervane *mainWindow)
+{
+    Q_UNUSED(mainWindow)
+}
+
+} // namespace ReportWindows
