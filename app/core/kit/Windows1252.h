@@ -1,0 +1,8 @@
+#pragma once
+
+#include <QByteArray>
+#include <QStringView>
+
+// Text for programs that read Windows code page 1252 (the mail programs' address-book import).
+// A character that the code page cannot hold becomes one "?".
+QByteArray toWindows1252(QStringView text);
