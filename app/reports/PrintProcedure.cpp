@@ -1,0 +1,69 @@
+#include "PrintProcedure.h"
+
+#include "PreviewWindow.h"
+#include "Report.h"
+
+#include <QApplication>
+#include <QPointer>
+
+#include <limits>
+#include <utility>
+
+namespace PrintProcedure {
+
+namespace {
+
+ModalShow &modalShow()
+{
+    static ModalShow show;
+    return show;
+}
+
+class BusyCursor
+{
+public:
+    BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~BusyCursor() { QApplication::restoreOverrideCursor(); }
+};
+
+}
+
+Reports::PageStore prepare(Reports::Report &report, qint16 &TotalPaginas)
+{
+    const BusyCursor busy;
+    TotalPaginas = static_cast<qint16>(qMin(report.countPages(), int(std::numeric_limits<qint16>::max())));
+    Reports::PageStore pages = report.prepare();
+    if (pages.title.isEmpty())
+        pages.title = report.title;
+    return pages;
+}
+
+void showPreview(const Reports::PageStore &pages, QWidget *owner)
+{
+    // Held by a guard: the owner may go while the preview runs, taking its children with it.
+    QPointer<Reports::PreviewWindow> preview = new Reports::PreviewWindow(owner);
+    preview->setPageStore(pages);
+    preview->setProgress(100);
+    if (modalShow())
+        modalShow()(*preview);
+    else
+        preview->exec();
+    delete preview.data();
+}
+
+void print(Reports::Report &report, qint16 &TotalPaginas, QWidget *owner)
+{
+    showPreview(prepare(report, TotalPaginas), owner);
+}
+
+ScopedModalShow::ScopedModalShow(ModalShow show)
+    : m_previous(std::exchange(modalShow(), std::move(show)))
+{
+}
+
+ScopedModalShow::~ScopedModalShow()
+{
+    modalShow() = std::move(m_previous);
+}
+
+} // namespace PrintProcedure

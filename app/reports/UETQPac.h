@@ -1,0 +1,26 @@
+#pragma once
+
+#include "PatientSelection.h"
+#include "Report.h"
+
+class Database;
+class QWidget;
+
+// Address labels of every patient, or of the disease records of one disease, three across.
+// Nothing is printed when nothing is selected.
+class TFormETQPac
+{
+public:
+    TFormETQPac(Database &database, int tipo);
+
+    const PatientSelection &selection() const { return m_selection; }
+    Reports::Report &report() { return m_report; }
+
+    // Prints through the modal preview, titled after the selection; an empty selection gives no pages
+    // and a selection that cannot be read is told instead.
+    void preview(QWidget *owner, qint16 &TotalPaginas);
+
+private:
+    PatientSelection m_selection;
+    Reports::Report m_report;
+};

@@ -1,0 +1,71 @@
+#include "UFiltroPac.h"
+
+#include "Accessibility.h"
+#include "FormLayout.h"
+#include "KeyPreview.h"
+#include "PatientSelection.h"
+#include "UETQPac.h"
+#include "UQRPac.h"
+
+#include <QButtonGroup>
+#include <QGroupBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+using namespace Layouting;
+
+TFormFiltroPac::TFormFiltroPac(Database &database, QWidget *parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowStaysOnTopHint)
+    , m_database(database)
+{
+    setObjectName(QStringLiteral("FormFiltroPac"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(QStringLiteral("Listagem de pacientes"));
+
+    auto rgTipo = new QGroupBox(QStringLiteral("Selecione o tipo de doença..."));
+    rgTipo->setObjectName(QStringLiteral("rgTipo"));
+    auto items = new QVBoxLayout(rgTipo);
+    m_rgTipo = new QButtonGroup(this);
+    const QStringList choices = PatientSelection::items();
+    for (int index = 0; index < choices.size(); ++index) {
+        auto item = new QRadioButton(choices.at(index));
+        item->setObjectName(QStringLiteral("rgTipo%1").arg(index));
+        m_rgTipo->addButton(item, index);
+        items->addWidget(item);
+    }
+    m_rgTipo->button(0)->setChecked(true);
+
+    auto relatorio = new QPushButton(QStringLiteral("&Relatório"));
+    relatorio->setObjectName(QStringLiteral("BitBtn1"));
+    auto etiquetas = new QPushButton(QStringLiteral("&Etiquetas"));
+    etiquetas->setObjectName(QStringLiteral("BitBtn3"));
+    auto cancelar = new QPushButton(QStringLiteral("&Cancelar"));
+    cancelar->setObjectName(QStringLiteral("BitBtn2"));
+    connect(relatorio, &QPushButton::clicked, this, &TFormFiltroPac::BitBtn1Click);
+    connect(etiquetas, &QPushButton::clicked, this, &TFormFiltroPac::BitBtn3Click);
+    connect(cancelar, &QPushButton::clicked, this, &QWidget::close);
+
+    Column{rgTipo, Row{relatorio, etiquetas, cancelar}}.attachTo(this);
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
+
+    new KeyPreview(this);
+    Accessibility::nameControls(this);
+}
+
+int TFormFiltroPac::tipo() const
+{
+    return m_rgTipo->checkedId();
+}
+
+void TFormFiltroPac::BitBtn1Click()
+{
+    TFormQRPac report(m_database, tipo());
+    report.preview(this, TotalPaginas);
+}
+
+void TFormFiltroPac::BitBtn3Click()
+{
+    TFormETQPac labels(m_database, tipo());
+    labels.preview(this, TotalPaginas);
+}

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "PatientSelection.h"
+#include "Report.h"
+
+class Database;
+class QWidget;
+
+// The patient list: every patient, or the disease records of one disease, one line each, with the
+// number of lines listed at the end. Printed even when nothing is selected.
+class TFormQRPac
+{
+public:
+    TFormQRPac(Database &database, int tipo);
+
+    const PatientSelection &selection() const { return m_selection; }
+    Reports::Report &report() { return m_report; }
+    // The text of the total for a number of lines: "Total de pacientes listados: 00037".
+    static QString resumo(int lines);
+
+    // Prints through the modal preview; a selection that cannot be read is told instead.
+    void preview(QWidget *owner, qint16 &TotalPaginas);
+
+private:
+    void buildPageHeader(qreal width);
+    void buildColumns();
+
+    PatientSelection m_selection;
+    Reports::Report m_report;
+};
