@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QFont>
 #include <QList>
+#include <QPointF>
 #include <QRectF>
 #include <QSizeF>
 #include <QString>
@@ -9,10 +11,43 @@
 #include <memory>
 
 class QPainter;
+class QPaintDevice;
 
 namespace Reports {
 
 struct DrawList; // the recorded drawing operations of one page (PageStore.cpp)
+
+// Text measured and drawn in millimetres at a fine resolution. A page records at about one device pixel
+// per millimetre, where a font's own metrics are whole pixels and far too coarse; PageText lays text
+// out at a hundredth of a millimetre and draws it on any painter whose coordinates are millimetres.
+class PageText
+{
+public:
+    explicit PageText(const QFont &font);
+
+    const QFont &font() const { return m_font; }
+    qreal ascentMm() const;
+    qreal descentMm() const;
+    qreal heightMm() const;
+    qreal lineSpacingMm() const;
+    qreal widthMm(const QString &text) const;
+    // The lines of `text` broken at word boundaries to fit `widthMm` (explicit line breaks kept); with
+    // wordWrap false only the explicit breaks split it.
+    QStringList wrap(const QString &text, qreal widthMm, bool wordWrap = true) const;
+
+    // One line with its baseline's start at `baselineMm`, in the painter's pen.
+    void draw(QPainter &painter, const QPointF &baselineMm, const QString &line) const;
+    // One line placed in `boxMm` as `alignment` says (horizontal and vertical).
+    void drawInBox(QPainter &painter, const QRectF &boxMm, Qt::Alignment alignment, const QString &line) const;
+
+    static constexpr qreal FineUnitsPerMm = 100;
+    // A device with the fine resolution, for laying out text (e.g. a QTextDocument) before drawing it
+    // scaled by 1/FineUnitsPerMm.
+    static QPaintDevice *fineDevice();
+
+private:
+    QFont m_font;
+};
 
 // One prepared page: a vector drawing list whose coordinates are millimetres from the paper's top left
 // corner. Pages are values: copying one shares its drawing list.
@@ -41,8 +76,9 @@ private:
     std::shared_ptr<DrawList> m_list;
 };
 
-// Records painting into a new page. The painter draws in millimetres; fonts keep their point sizes
-// (1 pt = 25.4/72 mm on the page), so text measured with painter.fontMetrics() fits as printed.
+// Records painting into a new page. The painter draws in millimetres at 25 dots per inch, so a font
+// set straight on it comes out near its point size but with metrics rounded to whole millimetres:
+// draw text through PageText, which keeps the point size (1 pt = 25.4/72 mm) and exact metrics.
 // Everything QPainter can draw is kept as vectors (paths, text runs, images), which is how charts of
 // Qt Charts end up on a page: QChart::paint / QGraphicsScene::render into this painter.
 class PageRecorder
