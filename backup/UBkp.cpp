@@ -6,9 +6,12 @@
 #include "MessageBoxes.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QDir>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLocale>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -62,17 +65,14 @@ TFormBkp::TFormBkp(QWidget *parent)
     m_copier.blockCopied = [this](qint64 bytes) { blockCopied(bytes); };
     connect(m_btCopiar, &QPushButton::clicked, this, &TFormBkp::btCopiarClick);
     connect(m_btFechar, &QPushButton::clicked, this, &QWidget::close);
+    connect(&m_dump, &PostgresDump::progress, this, &TFormBkp::dumpProgress);
+    connect(&m_dump, &PostgresDump::finished, this, &TFormBkp::dumpFinished);
 }
 
 void TFormBkp::btCopiarClick()
 {
-    const AliasSettings alias = AliasSettings::load();
-    if (alias.backend == AliasSettings::Backend::Postgres) {
-        Mensagem(QStringLiteral("A cópia de segurança de um banco de dados PostgreSQL é feita com as "
-                                "ferramentas do próprio servidor (pg_dump)."),
-                 this);
+    if (m_dump.isRunning())
         return;
-    }
     MessageBoxRequest pergunta;
     pergunta.caption = QStringLiteral("Segurança");
     pergunta.text = QStringLiteral("Confirma a cópia ?");
@@ -83,6 +83,11 @@ void TFormBkp::btCopiarClick()
     if (MessageBoxes::show(pergunta) != QMessageBox::Yes)
         return;
 
+    const AliasSettings alias = AliasSettings::load();
+    if (alias.backend == AliasSettings::Backend::Postgres) {
+        startDump(alias);
+        return;
+    }
     m_btFechar->setEnabled(false);
     const bool copied = m_copier.copyFolder(alias.dataDirectory, WorkstationSettings::backupFolder());
     m_btFechar->setEnabled(true);
@@ -90,10 +95,63 @@ void TFormBkp::btCopiarClick()
         MostraErro(m_copier.errorString(), this);
         return;
     }
+    succeeded();
+}
+
+void TFormBkp::succeeded()
+{
+    m_gaCopia->setRange(0, 100);
     m_gaCopia->setValue(0);
     m_msgCopia->setText(Copiando);
     QApplication::beep();
     Mensagem(QStringLiteral("Backup efetuado com sucesso!"), this);
+}
+
+void TFormBkp::startDump(const AliasSettings &alias)
+{
+    m_btFechar->setEnabled(false);
+    m_btCopiar->setEnabled(false);
+    const QString folder = WorkstationSettings::backupFolder();
+    m_dumpSource = QStringLiteral("banco de dados %1 em %2:%3")
+                       .arg(alias.database, alias.host.isEmpty() ? QStringLiteral("localhost") : alias.host)
+                       .arg(alias.port);
+    // The previous backup's size is the best guess of this one's; without one the bar only shows activity.
+    const qint64 previous = QFileInfo(PostgresDump::targetFile(folder, alias.database)).size();
+    fileStarted(m_dumpSource, previous);
+    if (previous == 0)
+        m_gaCopia->setRange(0, 0);
+    if (!m_dump.start(alias, folder))
+        dumpFinished(false);
+}
+
+void TFormBkp::dumpProgress(qint64 bytes)
+{
+    m_msgCopia->setText(Copiando + m_dumpSource + QStringLiteral(": ")
+                        + QLocale(QLocale::Portuguese, QLocale::Brazil).toString(bytes) + QStringLiteral(" bytes"));
+    if (m_gaCopia->maximum() > 0)
+        m_gaCopia->setValue(int(qMin(bytes >> m_shift, qint64(m_gaCopia->maximum()))));
+}
+
+void TFormBkp::dumpFinished(bool ok)
+{
+    m_btFechar->setEnabled(true);
+    m_btCopiar->setEnabled(true);
+    if (ok) {
+        succeeded();
+        return;
+    }
+    m_gaCopia->setRange(0, 100);
+    m_gaCopia->setValue(0);
+    MostraErro(m_dump.errorString(), this);
+}
+
+void TFormBkp::closeEvent(QCloseEvent *event)
+{
+    // "Fechar" is off while pg_dump runs; the title bar's close button waits as well.
+    if (m_dump.isRunning())
+        event->ignore();
+    else
+        QWidget::closeEvent(event);
 }
 
 void TFormBkp::fileStarted(const QString &source, qint64 size)

@@ -339,20 +339,6 @@ private Q_SLOTS:
         QSqlDatabase::removeDatabase(QStringLiteral("check"));
     }
 
-    void aPostgresDatabaseIsLeftToTheServersTools()
-    {
-        TestHome home;
-        AliasSettings alias = AliasSettings::load();
-        alias.backend = AliasSettings::Backend::Postgres;
-        QVERIFY(alias.save());
-        MessageBoxResponder responder;
-        TFormBkp form;
-        QTest::mouseClick(form.findChild<QPushButton *>(QStringLiteral("btCopiar")), Qt::LeftButton);
-        QCOMPARE(responder.boxes().size(), 1);
-        QVERIFY2(responder.last().text.contains(QStringLiteral("PostgreSQL")), qPrintable(responder.last().text));
-        QVERIFY(!QFileInfo::exists(backupFolder()));
-    }
-
     void showsTheRealBackupFolder()
     {
         TestHome home;
