@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QLocale>
 #include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
@@ -15,6 +16,8 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTest>
+
+#include <algorithm>
 
 namespace {
 
@@ -104,6 +107,10 @@ private Q_SLOTS:
         MessageBoxResponder responder;
         TFormBkp form;
         form.show();
+        QSignalSpy progress(&form.dump(), &PostgresDump::progress);
+        auto *msgCopia = form.findChild<QLabel *>(QStringLiteral("msgCopia"));
+        QStringList shown;
+        connect(&form.dump(), &PostgresDump::progress, &form, [&] { shown << msgCopia->text(); });
         const RunningState running = backup(form, responder);
 
         QCOMPARE(responder.texts(),
@@ -114,6 +121,16 @@ private Q_SLOTS:
         const QString contents = restoreList(dump);
         QVERIFY2(listsTable(contents, QStringLiteral("Clientes")), qPrintable(contents));
 
+        QVERIFY(!progress.isEmpty());
+        QList<qint64> sizes;
+        for (const QList<QVariant> &signal : std::as_const(progress))
+            sizes << signal.constFirst().toLongLong();
+        QVERIFY(std::is_sorted(sizes.cbegin(), sizes.cend()));
+        QCOMPARE(sizes.last(), QFileInfo(dump).size());
+        QCOMPARE(shown.last(), QStringLiteral("Copiando banco de dados %1 em %2:%3: %4 bytes")
+                                   .arg(database.settings().database, server.host)
+                                   .arg(server.port)
+                                   .arg(QLocale(QLocale::Portuguese, QLocale::Brazil).toString(sizes.last())));
         QVERIFY(!running.fecharEnabled);
         QVERIFY(!running.copiarEnabled);
         QVERIFY(running.closeRefused);
@@ -121,7 +138,7 @@ private Q_SLOTS:
         QVERIFY(form.isVisible());
         QVERIFY(button(form, "btFechar")->isEnabled());
         QVERIFY(button(form, "btCopiar")->isEnabled());
-        QCOMPARE(form.findChild<QLabel *>(QStringLiteral("msgCopia"))->text(), QStringLiteral("Copiando "));
+        QCOMPARE(msgCopia->text(), QStringLiteral("Copiando "));
         QCOMPARE(form.findChild<QProgressBar *>(QStringLiteral("ga_copia"))->value(), 0);
     }
 
