@@ -1,12 +1,116 @@
 #pragma once
 
+#include <QPointer>
 #include <QWidget>
 
-// The patient registry: one patient of the current-patient cursor, browsed or edited.
+class FieldBinder;
+class KeyPreview;
+class QCheckBox;
+class QComboBox;
+class QLineEdit;
+class QPlainTextEdit;
+class QToolBar;
+class QToolButton;
+class RecordButtons;
+class RecordNavigator;
+class TableCursor;
+
+// The patient registry: shows and edits the current patient, the search window's cursor on Clientes, so
+// moving here moves the search window too. Includes, alters, saves, cancels and deletes patients, shows
+// the patient's age, and is where the patient's other windows are opened from.
 class TFormCli : public QWidget
 {
     Q_OBJECT
 
 public:
     explicit TFormCli(QWidget *parent = nullptr);
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void openTables();
+    void createToolBars();
+    void createFields();
+    void bindFields();
+    void createLayout();
+    void setUpKeys();
+    QToolButton *addToolButton(QToolBar *toolBar, const char *name, const QString &caption, const QString &hint);
+
+    void firstShow();
+    void showAge();
+    void fieldLeft(QWidget *old, QWidget *now);
+    void dbCEPExit();
+    void dbTel1Exit();
+    void dbCPFExit();
+    void refuseCpf(const QString &message);
+    bool isEditing() const;
+
+    void btIncluirClick();
+    void btAlterarClick();
+    void btSalvarClick();
+    void btCancelarClick();
+    void btExcluirClick();
+    void btCalendarioClick();
+    void btCEPClick();
+
+    QPointer<TableCursor> m_tbClientes;
+    TableCursor *m_tbSexo = nullptr;
+    TableCursor *m_tbEstCivil = nullptr;
+    TableCursor *m_tbTipos = nullptr;
+    FieldBinder *m_binder = nullptr;
+    RecordButtons *m_states = nullptr;
+    KeyPreview *m_keys = nullptr;
+
+    QToolBar *m_toolBar = nullptr;
+    QToolBar *m_smallButtons = nullptr;
+    RecordNavigator *m_navigator = nullptr;
+    QToolButton *m_btIncluir = nullptr;
+    QToolButton *m_btExcluir = nullptr;
+    QToolButton *m_btAlterar = nullptr;
+    QToolButton *m_btSalvar = nullptr;
+    QToolButton *m_btCancelar = nullptr;
+    QToolButton *m_btAgenda = nullptr;
+    QToolButton *m_btAnamI = nullptr;
+    QToolButton *m_btAnamII = nullptr;
+    QToolButton *m_btPRM = nullptr;
+    QToolButton *m_btCRM = nullptr;
+    QToolButton *m_btImprimir = nullptr;
+    QToolButton *m_btFechar = nullptr;
+    QToolButton *m_btCalendario = nullptr;
+    QToolButton *m_btCalculadora = nullptr;
+    QToolButton *m_btAvisos = nullptr;
+    QToolButton *m_btCEP = nullptr;
+
+    QLineEdit *m_dbCliente = nullptr;
+    QLineEdit *m_dbCodCliente = nullptr;
+    QLineEdit *m_dbNascimento = nullptr;
+    QLineEdit *m_edIdade = nullptr;
+    QComboBox *m_dbSexo = nullptr;
+    QComboBox *m_dbCodEstCivil = nullptr;
+    QLineEdit *m_dbProfissao = nullptr;
+    QLineEdit *m_dbEndereco = nullptr;
+    QLineEdit *m_dbNumero = nullptr;
+    QLineEdit *m_dbComplemento = nullptr;
+    QLineEdit *m_dbCEP = nullptr;
+    QLineEdit *m_dbUF = nullptr;
+    QLineEdit *m_dbBairro = nullptr;
+    QLineEdit *m_dbCidade = nullptr;
+    QLineEdit *m_dbReferencia = nullptr;
+    QLineEdit *m_dbTel1 = nullptr;
+    QLineEdit *m_dbTel2 = nullptr;
+    QLineEdit *m_dbCPF = nullptr;
+    QLineEdit *m_dbIdentidade = nullptr;
+    QLineEdit *m_dbEmail = nullptr;
+    QCheckBox *m_dbReceberEmail = nullptr;
+    QPlainTextEdit *m_dbInformacoesAdicionais = nullptr;
+    QLineEdit *m_dbDataCadastro = nullptr;
+    QLineEdit *m_dbUltimaVisita = nullptr;
+    QLineEdit *m_dbProximaVisita = nullptr;
+
+    bool m_shown = false;
+    bool m_checkingField = false;
+    QPointer<QToolBar> m_mainToolBar;
+    bool m_mainToolBarWasVisible = false;
 };
