@@ -234,6 +234,7 @@ public:
 
     PageSetup page;
     QString title; // the page store's title (preview caption, print job)
+    bool printIfEmpty = true; // false: a report without rows has no page at all (label sheets)
 
     Band &addBand(Band::Kind kind, qreal heightMm); // the report owns its bands
     // A child band printed after `parent` each time the parent prints.
