@@ -153,13 +153,17 @@ private:
 };
 
 #define OPEN_CEP_WINDOW(window, database)                                                            \
-    do {                                                                                         \
-        QString error_;                                                                          \
-        QVERIFY2(fillPostalCodes(database, &error_), qPrintable(error_));                        \
-    } while (false);                                                                             \
     CepWindow window(database);                                                                  \
     QVERIFY(window.isActive());                                                                  \
     QCOMPARE(window.focusName(), QStringLiteral("edCEP"))
+
+// A database of its own for a test that writes patients.
+#define TEST_DATABASE_WITH_STREETS(db)                                                           \
+    TERVANE_TEST_DATABASE(db);                                                                   \
+    do {                                                                                         \
+        QString error_;                                                                          \
+        QVERIFY2(fillPostalCodes(db.database(), &error_), qPrintable(error_));                   \
+    } while (false)
 
 } // namespace
 
@@ -178,6 +182,10 @@ private Q_SLOTS:
     void takingAnAddressKeepsNumberAndComplement();
     void takingAnAddressIsRefusedWhileNotEditing_data();
     void takingAnAddressIsRefusedWhileNotEditing();
+
+private:
+    // Searches only read, so they share one database per backend.
+    SharedTestDatabases m_streets{fillPostalCodes};
 };
 
 void tst_Cep::searchByCep_data()
@@ -199,9 +207,9 @@ void tst_Cep::searchByCep()
 {
     QFETCH(QString, cep);
     QFETCH(QString, street);
-    TERVANE_TEST_DATABASE(db);
+    TERVANE_SHARED_DATABASE(database, m_streets);
     MessageBoxResponder boxes;
-    OPEN_CEP_WINDOW(window, db.database());
+    OPEN_CEP_WINDOW(window, *database);
 
     window.type(cep);
     window.key(Qt::Key_Return);
@@ -229,9 +237,9 @@ void tst_Cep::emptyCepGoesToStreetSearch_data()
 
 void tst_Cep::emptyCepGoesToStreetSearch()
 {
-    TERVANE_TEST_DATABASE(db);
+    TERVANE_SHARED_DATABASE(database, m_streets);
     MessageBoxResponder boxes;
-    OPEN_CEP_WINDOW(window, db.database());
+    OPEN_CEP_WINDOW(window, *database);
 
     window.key(Qt::Key_Return);
     QCOMPARE(window.focusName(), QStringLiteral("edLogradouro"));
@@ -264,9 +272,9 @@ void tst_Cep::arrowsSwitchOrderAndNewSearchClears_data()
 
 void tst_Cep::arrowsSwitchOrderAndNewSearchClears()
 {
-    TERVANE_TEST_DATABASE(db);
+    TERVANE_SHARED_DATABASE(database, m_streets);
     MessageBoxResponder boxes;
-    OPEN_CEP_WINDOW(window, db.database());
+    OPEN_CEP_WINDOW(window, *database);
 
     window.type(QStringLiteral("2402"));
     window.key(Qt::Key_Down);
@@ -298,7 +306,7 @@ void tst_Cep::takingAnAddressKeepsNumberAndComplement_data()
 void tst_Cep::takingAnAddressKeepsNumberAndComplement()
 {
     QFETCH(int, mode);
-    TERVANE_TEST_DATABASE(db);
+    TEST_DATABASE_WITH_STREETS(db);
     QVERIFY(WorkstationSettings::setPostalCodeState(QStringLiteral("ES")));
     CurrentPatient patient(db.database());
     QVERIFY2(patient.start(CurrentPatient::Mode(mode)), qPrintable(patient.error()));
@@ -333,7 +341,7 @@ void tst_Cep::takingAnAddressIsRefusedWhileNotEditing_data()
 void tst_Cep::takingAnAddressIsRefusedWhileNotEditing()
 {
     QFETCH(bool, searchWindowOpen);
-    TERVANE_TEST_DATABASE(db);
+    TEST_DATABASE_WITH_STREETS(db);
     CurrentPatient patient(db.database());
     QVERIFY2(patient.start(CurrentPatient::Mode::Browsing), qPrintable(patient.error()));
     if (!searchWindowOpen)
