@@ -14,76 +14,6 @@ QString quotedColumn(const QString &column)
     return SchemaNames::quoted(column);
 }
 
-bool isIntegerType(FieldType type)
-{
-    return type == FieldType::Short || type == FieldType::Long || type == FieldType::AutoInc;
-}
-
-}
-
-void KeyList::reset(bool integerKeys)
-{
-    m_integer = integerKeys;
-    m_numbers.clear();
-    m_numbers.shrink_to_fit();
-    m_keys.clear();
-}
-
-void KeyList::append(const QVariantList &key)
-{
-    if (m_integer)
-        m_numbers.push_back(key.value(0).toLongLong());
-    else
-        m_keys.append(key);
-}
-
-void KeyList::insert(qsizetype index, const QVariantList &key)
-{
-    if (m_integer)
-        m_numbers.insert(m_numbers.begin() + index, key.value(0).toLongLong());
-    else
-        m_keys.insert(index, key);
-}
-
-void KeyList::remove(qsizetype index)
-{
-    if (m_integer)
-        m_numbers.erase(m_numbers.begin() + index);
-    else
-        m_keys.removeAt(index);
-}
-
-qsizetype KeyList::indexOf(const QVariantList &key) const
-{
-    if (m_integer) {
-        const qint64 wanted = key.value(0).toLongLong();
-        for (size_t i = 0; i < m_numbers.size(); ++i) {
-            if (m_numbers[i] == wanted)
-                return qsizetype(i);
-        }
-        return -1;
-    }
-    for (qsizetype i = 0; i < m_keys.size(); ++i) {
-        const QVariantList &candidate = m_keys.at(i);
-        bool same = candidate.size() == key.size();
-        for (qsizetype j = 0; same && j < key.size(); ++j)
-            same = candidate.at(j).toString() == key.at(j).toString();
-        if (same)
-            return i;
-    }
-    return -1;
-}
-
-QVariantList KeyList::at(qsizetype index) const
-{
-    if (m_integer)
-        return {QVariant(m_numbers.at(size_t(index)))};
-    return m_keys.at(index);
-}
-
-qsizetype KeyList::size() const
-{
-    return m_integer ? qsizetype(m_numbers.size()) : m_keys.size();
 }
 
 KeysetReader::KeysetReader(Database &database, const TableDef &table)
@@ -220,8 +150,48 @@ bool KeysetReader::fetch(Direction direction, const QVariantList &from, bool inc
                          QList<CursorRow> *rows, const QList<SqlCondition> &extra)
 {
     rows->clear();
-    const bool forward = direction == Direction::Forward;
+    return fetchWith(m_selectList, direction, from, inclusive, limit, extra, [this, rows](const QSqlQuery &query) {
+        rows->append(readRow(query));
+        return qsizetype(rows->size());
+    });
+}
 
+bool KeysetReader::fetchOrders(Direction direction, const QVariantList &from, bool inclusive, int limit,
+                               QList<QVariantList> *orders)
+{
+    orders->clear();
+    QStringList columns;
+    for (const QString &column : m_orderColumns)
+        columns.append(quotedColumn(column));
+    const int width = int(m_orderColumns.size());
+    return fetchWith(columns.join(QLatin1String(", ")), direction, from, inclusive, limit, {},
+                     [orders, width](const QSqlQuery &query) {
+                         QVariantList order;
+                         order.reserve(width);
+                         for (int i = 0; i < width; ++i)
+                             order.append(query.value(i));
+                         orders->append(order);
+                         return qsizetype(orders->size());
+                     });
+}
+
+RowSamples::Scan KeysetReader::orderScan() const
+{
+    QStringList columns;
+    for (const QString &column : m_orderColumns)
+        columns.append(quotedColumn(column));
+    RowSamples::Scan scan;
+    scan.sql = QLatin1String("SELECT ") + columns.join(QLatin1String(", ")) + QLatin1String(" FROM ") + m_from
+               + whereClause({}, &scan.binds) + orderBy(Direction::Forward);
+    scan.columns = int(m_orderColumns.size());
+    return scan;
+}
+
+bool KeysetReader::fetchWith(const QString &selectList, Direction direction, const QVariantList &from, bool inclusive,
+                             int limit, const QList<SqlCondition> &extra,
+                             const std::function<qsizetype(const QSqlQuery &)> &take)
+{
+    const bool forward = direction == Direction::Forward;
     // The rows beyond a place (v1..vk) are, in order: those equal on v1..vk (when inclusive), then
     // for i = k..1 those equal on v1..v(i-1) and beyond vi. Each piece is one index range, so no
     // read scans rows it does not return.
@@ -241,19 +211,20 @@ bool KeysetReader::fetch(Direction direction, const QVariantList &from, bool inc
         }
     }
 
+    qsizetype taken = 0;
     for (const QList<SqlCondition> &piece : std::as_const(pieces)) {
-        const int wanted = limit - int(rows->size());
+        const int wanted = limit - int(taken);
         if (wanted <= 0)
             break;
         QVariantList binds;
-        const QString sql = QLatin1String("SELECT ") + m_selectList + QLatin1String(" FROM ") + m_from
+        const QString sql = QLatin1String("SELECT ") + selectList + QLatin1String(" FROM ") + m_from
                             + whereClause(extra + piece, &binds) + orderBy(direction) + QLatin1String(" LIMIT ?");
         binds.append(qlonglong(wanted));
         QSqlQuery *query = nullptr;
         if (!run(sql, binds, &query))
             return false;
         while (query->next())
-            rows->append(readRow(*query));
+            taken = take(*query);
         query->finish();
     }
     return true;
@@ -295,34 +266,6 @@ bool KeysetReader::count(qint64 *rows)
     if (!run(sql, binds, &query))
         return false;
     *rows = query->next() ? query->value(0).toLongLong() : 0;
-    query->finish();
-    return true;
-}
-
-bool KeysetReader::readKeys(KeyList *keys)
-{
-    bool integer = m_keyColumns.size() == 1;
-    if (integer && !m_table.hasHiddenKey()) {
-        const FieldDef *def = m_table.field(m_table.primaryKey.first());
-        integer = def && isIntegerType(def->type);
-    }
-    keys->reset(integer);
-    QStringList columns;
-    for (const QString &column : m_keyColumns)
-        columns.append(quotedColumn(column));
-    QVariantList binds;
-    const QString sql = QLatin1String("SELECT ") + columns.join(QLatin1String(", ")) + QLatin1String(" FROM ")
-                        + m_from + whereClause({}, &binds) + orderBy(Direction::Forward);
-    QSqlQuery *query = nullptr;
-    if (!run(sql, binds, &query))
-        return false;
-    QVariantList key;
-    while (query->next()) {
-        key.clear();
-        for (qsizetype i = 0; i < m_keyColumns.size(); ++i)
-            key.append(query->value(int(i)));
-        keys->append(key);
-    }
     query->finish();
     return true;
 }

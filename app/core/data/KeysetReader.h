@@ -1,5 +1,6 @@
 #pragma once
 
+#include "RowSamples.h"
 #include "TableDef.h"
 
 #include <QHash>
@@ -10,6 +11,7 @@
 #include <QVariant>
 #include <QVariantList>
 
+#include <functional>
 #include <vector>
 
 class Database;
@@ -31,26 +33,9 @@ struct SqlCondition
 };
 
 // The keys of all visible rows in order: 8 bytes a row when the key is one integer.
-class KeyList
-{
-public:
-    void reset(bool integerKeys);
-    void append(const QVariantList &key);
-    void insert(qsizetype index, const QVariantList &key);
-    void remove(qsizetype index);
-    qsizetype indexOf(const QVariantList &key) const; // -1 when absent
-    QVariantList at(qsizetype index) const;
-    qsizetype size() const;
-
-private:
-    bool m_integer = true;
-    std::vector<qint64> m_numbers;
-    QList<QVariantList> m_keys;
-};
-
 // Reads the rows of one table in one order under fixed conditions: windows of rows after or
 // before a place in the order (keyset reads that start in the index, never an OFFSET), counts,
-// single rows by key and the key list. Statements are prepared once and re-used.
+// single rows by key and the scan that samples row numbers. Statements are prepared once and re-used.
 class KeysetReader
 {
 public:
@@ -71,8 +56,12 @@ public:
     bool fetch(Direction direction, const QVariantList &from, bool inclusive, int limit,
                QList<CursorRow> *rows, const QList<SqlCondition> &extra = {});
     bool rowByKey(const QVariantList &key, bool visibleOnly, CursorRow *row, bool *found);
+    // Only the stored order values of the rows, as fetch would return them.
+    bool fetchOrders(Direction direction, const QVariantList &from, bool inclusive, int limit,
+                     QList<QVariantList> *orders);
     bool count(qint64 *rows);
-    bool readKeys(KeyList *keys);
+    // Every visible row's order values in order, for sampling row numbers.
+    RowSamples::Scan orderScan() const;
 
     // The stored form of a program value of a field, as the order compares it (texts folded when
     // the order uses the field's fold column).
@@ -89,6 +78,10 @@ public:
 private:
     QList<SqlCondition> beyond(const QString &column, const QVariant &stored, bool forward) const;
     bool run(const QString &sql, const QVariantList &binds, QSqlQuery **query);
+    // take() receives each row read and answers how many rows the caller holds now.
+    bool fetchWith(const QString &selectList, Direction direction, const QVariantList &from, bool inclusive,
+                   int limit, const QList<SqlCondition> &extra,
+                   const std::function<qsizetype(const QSqlQuery &)> &take);
     CursorRow readRow(const QSqlQuery &query) const;
     QString whereClause(const QList<SqlCondition> &parts, QVariantList *binds) const;
     QString orderBy(Direction direction) const;

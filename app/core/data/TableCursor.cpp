@@ -19,7 +19,7 @@
 namespace {
 
 constexpr int WindowRows = 64;  // rows read at a time while moving
-constexpr int BlockRows = 64;   // rows read at a time for a grid
+constexpr int FindRows = 32;    // rows read by a search: a grid screen from the row found
 constexpr int KeptBlocks = 16;  // grid blocks kept in memory
 
 const QString NotEditing = QStringLiteral("Tabela não está em modo de inserção ou edição.");
@@ -110,9 +110,8 @@ struct TableCursor::Private
     qint64 index = -1; // row number of the current row when known
 
     qint64 count = -1; // visible rows when known
-    bool keysLoaded = false;
-    KeyList keys;
-    QHash<qint64, QList<CursorRow>> blocks;
+    RowSamples samples;
+    QHash<qint64, QList<CursorRow>> blocks; // grid rows by the sample they start at
     QList<qint64> blockUse;
 
     QVariantList buffer;   // the pending row's values in insert or edit
@@ -184,8 +183,7 @@ struct TableCursor::Private
     {
         count = -1;
         index = -1;
-        keysLoaded = false;
-        keys.reset(true);
+        samples.clear();
         blocks.clear();
         blockUse.clear();
     }
@@ -207,6 +205,11 @@ struct TableCursor::Private
         bof = true;
         eof = rows.isEmpty();
         index = rows.isEmpty() ? -1 : 0;
+        // Every visible row is in this window: row numbers need no scan.
+        if (rows.size() < WindowRows) {
+            count = rows.size();
+            samples.setSmall(rows.isEmpty() ? QVariantList() : rows.first().order, rows.size());
+        }
         return true;
     }
 
@@ -224,10 +227,10 @@ struct TableCursor::Private
     }
 
     // The first visible row at or after a place in the order; at the end when there is none.
-    bool loadAt(const QVariantList &order)
+    bool loadAt(const QVariantList &order, int rowsWanted = WindowRows)
     {
         QList<CursorRow> rows;
-        if (!reader.fetch(KeysetReader::Direction::Forward, order, true, WindowRows, &rows))
+        if (!reader.fetch(KeysetReader::Direction::Forward, order, true, rowsWanted, &rows))
             return engineFailure();
         if (rows.isEmpty())
             return loadLast();
@@ -238,16 +241,61 @@ struct TableCursor::Private
         return true;
     }
 
-    bool ensureKeys()
+    // Row numbers of a big row set are sampled in the background as soon as its rows are known, so
+    // the first search in a grid finds them ready. Linked detail rows change with every move of the
+    // master and are few: they are sampled when first asked for.
+    void startSampling()
     {
-        if (keysLoaded)
-            return true;
-        if (!reader.readKeys(&keys))
-            return engineFailure();
-        keysLoaded = true;
+        if (samples.isLoaded() || master)
+            return;
+        samples.startLoading(database.connection().connectionName(), reader.orderScan());
+    }
+
+    bool ensureSamples()
+    {
+        QString why;
+        if (!samples.ensure(database.connection(), reader.orderScan(), &why))
+            return fail(DataError::Kind::Engine, why);
         if (count < 0)
-            count = keys.size();
+            count = samples.rowCount();
         return true;
+    }
+
+    // A write of this cursor moved rows: numbers already sampled shift; a scan still running may
+    // have missed the write, so it starts again.
+    void rowsShifted(const QVariantList &removed, const QVariantList &added)
+    {
+        if (!samples.isLoaded()) {
+            samples.clear();
+            startSampling();
+            return;
+        }
+        if (!removed.isEmpty())
+            samples.rowRemoved(removed);
+        if (!added.isEmpty())
+            samples.rowInserted(added);
+    }
+
+    // The row number of a visible row's place: its sample's number plus the rows between the two.
+    qint64 numberOf(const QVariantList &place)
+    {
+        if (!ensureSamples())
+            return -1;
+        const qsizetype s = samples.lastAtOrBefore(place);
+        qint64 number = s >= 0 ? samples.at(s).number : 0;
+        const qint64 end = samples.blockEnd(s);
+        QList<QVariantList> orders;
+        if (!reader.fetchOrders(KeysetReader::Direction::Forward, s >= 0 ? samples.at(s).order : QVariantList(), true,
+                                int(end - number) + 1, &orders)) {
+            engineFailure();
+            return -1;
+        }
+        for (const QVariantList &order : std::as_const(orders)) {
+            if (RowSamples::compare(order, place) == 0)
+                return number;
+            ++number;
+        }
+        return -1;
     }
 
     qint64 indexOfCurrent()
@@ -255,8 +303,8 @@ struct TableCursor::Private
         const CursorRow *row = current();
         if (!row)
             return -1;
-        if (index < 0 && ensureKeys())
-            index = keys.indexOf(row->key);
+        if (index < 0)
+            index = numberOf(row->order);
         return index;
     }
 
@@ -318,6 +366,8 @@ struct TableCursor::Private
         forgetRows();
         const Snapshot before = snapshot();
         const bool ok = loadFirst();
+        if (ok)
+            startSampling();
         Q_EMIT q->rowsChanged();
         announce(before);
         return ok;
@@ -377,7 +427,7 @@ struct TableCursor::Private
     bool applyOrder(const QStringList &fields, const QString &name);
     bool writeInsert(QSqlQuery &insert, QVariantList *key);
     bool writeUpdate(QSqlQuery &update, QVariantList *key);
-    bool placeAfterWrite(const QVariantList &key, bool wasVisible, const QVariantList &oldKey);
+    bool placeAfterWrite(const QVariantList &key, bool wasVisible, const QVariantList &oldOrder);
     const CursorRow *rowAt(qint64 at);
 };
 
@@ -481,7 +531,7 @@ bool TableCursor::Private::writeUpdate(QSqlQuery &update, QVariantList *key)
 
 // After a post: the written row becomes current at its place in the order (or, when the filter or
 // the link hides it, the row that follows that place), and the count and key list follow.
-bool TableCursor::Private::placeAfterWrite(const QVariantList &key, bool wasVisible, const QVariantList &oldKey)
+bool TableCursor::Private::placeAfterWrite(const QVariantList &key, bool wasVisible, const QVariantList &oldOrder)
 {
     CursorRow written;
     bool found = false;
@@ -490,50 +540,35 @@ bool TableCursor::Private::placeAfterWrite(const QVariantList &key, bool wasVisi
     if (!found)
         return fail(DataError::Kind::Engine, RecordGone);
     const qint64 knownCount = count;
-    const bool keysKnown = keysLoaded;
-    if (keysKnown && wasVisible) {
-        const qsizetype old = keys.indexOf(oldKey);
-        if (old >= 0)
-            keys.remove(old);
-    }
     if (!loadAt(written.order))
         return false;
     const CursorRow *row = current();
     const bool visible = row && reader.keyText(row->key) == reader.keyText(key);
     if (knownCount >= 0)
         count = knownCount + (visible ? 1 : 0) - (wasVisible ? 1 : 0);
-    if (keysKnown && visible) {
-        QList<CursorRow> before;
-        if (!reader.fetch(KeysetReader::Direction::Backward, written.order, false, 1, &before))
-            return engineFailure();
-        const qsizetype at = before.isEmpty() ? 0 : keys.indexOf(before.first().key) + 1;
-        keys.insert(at, key);
-        index = at;
-    } else {
-        index = -1;
-    }
+    rowsShifted(wasVisible ? oldOrder : QVariantList(), visible ? written.order : QVariantList());
+    index = -1;
     return true;
 }
 
 const CursorRow *TableCursor::Private::rowAt(qint64 at)
 {
-    // The rows around the current one are at hand without the key list.
+    // The rows around the current one are at hand without sampling.
     if (index >= 0) {
         const qint64 windowStart = index - pos;
         if (at >= windowStart && at < windowStart + window.size())
             return &window.at(at - windowStart);
     }
-    const qint64 block = at / BlockRows;
+    if (!ensureSamples() || at >= samples.rowCount())
+        return nullptr;
+    // A grid block holds the rows from one sample up to the next.
+    const qsizetype block = samples.lastAtOrBeforeNumber(at);
+    const qint64 start = block >= 0 ? samples.at(block).number : 0;
     auto it = blocks.find(block);
     if (it == blocks.end()) {
-        if (!ensureKeys() || at >= keys.size())
-            return nullptr;
-        CursorRow first;
-        bool found = false;
-        if (!reader.rowByKey(keys.at(block * BlockRows), false, &first, &found) || !found)
-            return nullptr;
         QList<CursorRow> rows;
-        if (!reader.fetch(KeysetReader::Direction::Forward, first.order, true, BlockRows, &rows))
+        if (!reader.fetch(KeysetReader::Direction::Forward, block >= 0 ? samples.at(block).order : QVariantList(),
+                          true, int(samples.blockEnd(block) - start), &rows))
             return nullptr;
         if (blockUse.size() >= KeptBlocks)
             blocks.remove(blockUse.takeFirst());
@@ -541,7 +576,7 @@ const CursorRow *TableCursor::Private::rowAt(qint64 at)
     }
     blockUse.removeOne(block);
     blockUse.append(block);
-    const qint64 offset = at - block * BlockRows;
+    const qint64 offset = at - start;
     return offset < it->size() ? &it->at(offset) : nullptr;
 }
 
@@ -595,6 +630,7 @@ bool TableCursor::open()
     if (!d->loadFirst())
         return false;
     d->isOpen = true;
+    d->startSampling();
     Q_EMIT rowsChanged();
     Q_EMIT currentRowChanged();
     return true;
@@ -639,6 +675,8 @@ bool TableCursor::Private::applyOrder(const QStringList &fields, const QString &
         ok = loadAt(now.order);
     else
         ok = loadFirst();
+    if (ok)
+        startSampling();
     Q_EMIT q->rowsChanged();
     announce(before);
     return ok;
@@ -710,7 +748,7 @@ bool TableCursor::findKey(const QVariantList &values)
     if (match.isEmpty())
         return false;
     const Private::Snapshot before = d->snapshot();
-    if (!d->loadAt(match.first().order))
+    if (!d->loadAt(match.first().order, FindRows))
         return false;
     d->announce(before);
     return true;
@@ -731,7 +769,7 @@ bool TableCursor::findNearest(const QVariantList &values)
         place.append(d->reader.orderValue(i, value));
     }
     const Private::Snapshot before = d->snapshot();
-    const bool ok = place.isEmpty() ? d->loadFirst() : d->loadAt(place);
+    const bool ok = place.isEmpty() ? d->loadFirst() : d->loadAt(place, FindRows);
     d->announce(before);
     return ok;
 }
@@ -1002,7 +1040,7 @@ bool TableCursor::post()
     const bool transaction = connection.transaction();
     const bool inserting = d->state == State::Insert;
     QVariantList key;
-    const QVariantList oldKey = inserting || !d->current() ? QVariantList() : d->current()->key;
+    const QVariantList oldOrder = inserting || !d->current() ? QVariantList() : d->current()->order;
     bool ok = inserting ? d->writeInsert(statement, &key) : d->writeUpdate(statement, &key);
     if (ok && transaction && !connection.commit())
         ok = d->fail(DataError::Kind::Engine, connection.lastError().text());
@@ -1016,7 +1054,7 @@ bool TableCursor::post()
     d->buffer.clear();
     d->changed.clear();
     d->setState(State::Browse);
-    const bool placed = d->placeAfterWrite(key, !inserting, oldKey);
+    const bool placed = d->placeAfterWrite(key, !inserting, oldOrder);
     Q_EMIT rowsChanged();
     Q_EMIT currentRowChanged();
     flush();
@@ -1095,9 +1133,8 @@ bool TableCursor::deleteRecord()
     d->buffer.clear();
     d->changed.clear();
     d->setState(State::Browse);
-    const qint64 removedIndex = d->keysLoaded ? d->keys.indexOf(removed.key) : -1;
-    if (removedIndex >= 0)
-        d->keys.remove(removedIndex);
+    const qint64 removedIndex = d->index;
+    d->rowsShifted(removed.order, {});
     if (d->count > 0)
         --d->count;
     QList<CursorRow> rows;
@@ -1133,6 +1170,8 @@ bool TableCursor::refresh()
     } else {
         ok = d->loadFirst();
     }
+    if (ok)
+        d->startSampling();
     Q_EMIT rowsChanged();
     d->announce(before);
     return ok;
@@ -1226,16 +1265,14 @@ bool TableCursor::moveTo(int index)
 {
     if (!d->readyToMove())
         return false;
-    if (!d->ensureKeys())
+    if (!d->ensureSamples())
         return false;
-    if (index < 0 || index >= d->keys.size())
+    if (index < 0 || index >= d->samples.rowCount())
         return d->fail(DataError::Kind::Engine, QStringLiteral("Posição %1 fora da tabela.").arg(index));
-    CursorRow row;
-    bool found = false;
-    if (!d->reader.rowByKey(d->keys.at(index), false, &row, &found))
-        return d->engineFailure();
-    if (!found)
-        return d->fail(DataError::Kind::Engine, RecordGone);
+    const CursorRow *target = d->rowAt(index);
+    if (!target)
+        return d->error.kind != DataError::Kind::None ? false : d->engineFailure();
+    const CursorRow row = *target;
     const Private::Snapshot before = d->snapshot();
     if (!d->loadAt(row.order))
         return false;
