@@ -167,6 +167,7 @@ private Q_SLOTS:
 
     void opensBrowsingOnTheCurrentPatient_data() { DataTestSupport::addBackendRows(); }
     void opensBrowsingOnTheCurrentPatient();
+    void unknownLookupCodesShowEmptyDropDowns();
     void hypersensitivityWarnedOnceOnOpening_data() { DataTestSupport::addBackendRows(); }
     void hypersensitivityWarnedOnceOnOpening();
     void newPatientStartsInsertOnTheName_data() { DataTestSupport::addBackendRows(); }
@@ -230,6 +231,12 @@ void tst_Cli::opensBrowsingOnTheCurrentPatient()
     QVERIFY(sexo.open() && sexo.findKey({QStringLiteral("F")}));
     QCOMPARE(registry.find<QComboBox>("dbSexo")->currentText(), sexo.value(QStringLiteral("Sexo")).toString());
     QCOMPARE(registry.find<QComboBox>("dbCodEstCivil")->currentIndex(), -1);
+    // Name, address and reference are kept shorter than their fields; the rest take their field's width.
+    const QList<std::pair<const char *, int>> widths = {
+        {"dbCliente", 40}, {"dbEndereco", 40}, {"dbReferencia", 40}, {"dbProfissao", 60}, {"dbBairro", 30},
+        {"dbTel1", 12}, {"dbEmail", 60}, {"dbCPF", 14}};
+    for (const auto &[name, width] : widths)
+        QVERIFY2(registry.edit(name)->maxLength() == width, name);
     // Typing while browsing changes nothing.
     registry.typeInto("dbCliente", QStringLiteral("X"));
     QCOMPARE(registry.edit("dbCliente")->text(), QStringLiteral("MARIA DA SILVA"));
@@ -237,6 +244,24 @@ void tst_Cli::opensBrowsingOnTheCurrentPatient()
 
     registry.key(Qt::Key_Escape);
     QTRY_VERIFY(!registry.window());
+}
+
+void tst_Cli::unknownLookupCodesShowEmptyDropDowns()
+{
+    TestDatabase db(QStringLiteral("sqlite"));
+    QString error;
+    QVERIFY2(db.create(&error), qPrintable(error));
+    QVariantMap patient = maria();
+    patient.insert("Sexo", "X");
+    patient.insert("CodEstCivil", "Z");
+    QVERIFY(addPatient(db.database(), patient) > 0);
+    Registry registry(db.database());
+    MessageBoxResponder boxes;
+    QVERIFY(registry.open());
+    QVERIFY(registry.find<QComboBox>("dbSexo")->count() > 0);
+    QVERIFY(registry.find<QComboBox>("dbCodEstCivil")->count() > 0);
+    QCOMPARE(registry.find<QComboBox>("dbSexo")->currentIndex(), -1);
+    QCOMPARE(registry.find<QComboBox>("dbCodEstCivil")->currentIndex(), -1);
 }
 
 void tst_Cli::hypersensitivityWarnedOnceOnOpening()
@@ -541,7 +566,7 @@ void tst_Cli::birthDateCheckedOnExit()
     registry.key(Qt::Key_Return);
     QCOMPARE(boxes.boxes().size(), 1);
     QCOMPARE(registry.edit("edIdade")->text(), IdadeExtenso(QDate(2001, 6, 1)));
-    QVERIFY(registry.clientes().value("Nascimento").isNull() || !registry.clientes().value("Nascimento").toDate().isValid());
+    QVERIFY(!registry.clientes().value("Nascimento").toDate().isValid());
 }
 
 void tst_Cli::f8WhileEditingDoesNothing()
