@@ -23,7 +23,8 @@ namespace {
 
 Condition withEmail()
 {
-    return Condition::notEquals(QStringLiteral("Email"), QString());
+    // An empty, not a null, text: a null one would be bound as NULL and match nothing.
+    return Condition::notEquals(QStringLiteral("Email"), QStringLiteral(""));
 }
 
 Condition wantsEmail()
