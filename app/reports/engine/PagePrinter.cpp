@@ -11,10 +11,12 @@ namespace {
 
 QPageLayout sheetFor(const Page &page)
 {
+    // Paper sizes are named upright; a wide page is the same paper turned.
     const QSizeF size = page.sizeMm();
-    return QPageLayout(QPageSize(size, QPageSize::Millimeter, QString(), QPageSize::ExactMatch),
-                       size.width() > size.height() ? QPageLayout::Landscape : QPageLayout::Portrait,
-                       QMarginsF(), QPageLayout::Millimeter);
+    const bool wide = size.width() > size.height();
+    return QPageLayout(QPageSize(wide ? size.transposed() : size, QPageSize::Millimeter, QString(),
+                                 QPageSize::ExactMatch),
+                       wide ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF(), QPageLayout::Millimeter);
 }
 
 // The whole sheet in device pixels; the pages carry their own margins.

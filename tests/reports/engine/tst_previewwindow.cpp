@@ -401,7 +401,7 @@ void TestPreviewWindow::pdfExportHasOnePagePerPageWithSearchableText()
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("pacientes.pdf"));
     PreviewWindow window;
-    window.setPageStore(storeOf({A4, Letter, A4}));
+    window.setPageStore(storeOf({A4, Letter, A4.transposed()}));
     window.setFileDialogRunner([&](QFileDialog &) { return path; });
     MessageBoxResponder responder;
     QTest::mouseClick(button(window, "btSalvar"), Qt::LeftButton);
@@ -416,7 +416,7 @@ void TestPreviewWindow::pdfExportHasOnePagePerPageWithSearchableText()
         QVERIFY2(pages.at(i).contains(Patient), qPrintable(pages.at(i)));
         QVERIFY2(pages.at(i).contains(QStringLiteral("Folha %1").arg(i + 1)), qPrintable(pages.at(i)));
     }
-    QCOMPARE(pdfPageSizes(path), (QStringList{"595 x 842", "612 x 792", "595 x 842"}));
+    QCOMPARE(pdfPageSizes(path), (QStringList{"595 x 842", "612 x 792", "842 x 595"}));
 }
 
 void TestPreviewWindow::printingDrawsThePagesInTheChosenRange_data()
