@@ -1,0 +1,48 @@
+#pragma once
+
+#include "DataError.h"
+#include "TableDef.h"
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <memory>
+
+class Database;
+
+// The names a rebuild writes its leftovers under (physical names).
+struct WorkTables
+{
+    QString backup;
+    QString keyViolations;
+    QString problems;
+};
+
+// The backend's side of table verification and repair, on one open session.
+class TableEngine
+{
+public:
+    using Progress = std::function<void(int percent, int phase)>;
+
+    virtual ~TableEngine() = default;
+    static std::unique_ptr<TableEngine> create(Database &database);
+
+    // Physical names of the tables the location holds.
+    virtual QStringList storedTables(DataError *error) = 0;
+    // Error level as TableUtility::Level; findings are one line each.
+    virtual DataError verify(const TableDef &table, const Progress &progress, int *level,
+                             QStringList *findings) = 0;
+    virtual DataError rebuild(const TableDef &table, const WorkTables &work, const Progress &progress) = 0;
+
+protected:
+    // The columns and index names the catalogue layout gives the stored table.
+    static QStringList expectedColumns(const TableDef &table);
+    static QStringList expectedIndexes(Database &database, const TableDef &table);
+    // The stored columns differ from the layout: a rebuild into the layout would lose or invent columns.
+    static bool columnsDiffer(const TableDef &table, QStringList stored, QStringList *findings);
+    // Index names of the layout missing from the stored ones, as findings.
+    static QStringList missingIndexes(Database &database, const TableDef &table, const QStringList &stored);
+};
+
+std::unique_ptr<TableEngine> createSqliteEngine(Database &database);
+std::unique_ptr<TableEngine> createPostgresEngine(Database &database);

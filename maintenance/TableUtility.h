@@ -1,0 +1,108 @@
+#pragma once
+
+#include "Alias.h"
+#include "DataError.h"
+#include "TableDef.h"
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <map>
+#include <memory>
+
+class Database;
+class TableEngine;
+
+// How many entries each part of a table-creation descriptor needs.
+struct DescriptorCounts
+{
+    int fields = 0;
+    int indexes = 0;
+    int securityDescriptors = 0;
+    int validityChecks = 0;
+    int referentialIntegrity = 0;
+    int optionalParameters = 0;
+    int optionalDataLength = 0;
+};
+
+// What a table is rebuilt into. The caller sizes the arrays from DescriptorCounts; filling checks
+// that they fit the table.
+struct TableDescriptor
+{
+    QString tableName;
+    DescriptorCounts counts;
+    QList<FieldDef> fields;
+    QList<IndexDef> indexes;
+    QStringList primaryKey;
+};
+
+// Verification and repair of the tables of one data location, one table at a time. Work goes
+// through sessions named by handles; a session holds the exclusive write lock of every table it
+// verifies or rebuilds until it ends, so nobody writes to a table while it is being repaired.
+// Every call answers with the data layer's error, None meaning success.
+class TableUtility
+{
+public:
+    using Handle = quint16;
+    // Share done of the current phase (0-100) and the phase.
+    using Progress = std::function<void(int percent, int phase)>;
+
+    enum Phase { Header = 0, Indexes = 1, Data = 2, Rebuild = 8 };
+
+    // Error levels of verifyTable().
+    enum Level {
+        NoErrors = 0,      // nothing found
+        Repairable = 1,    // only index entries or indexes are wrong: the rebuild remakes them
+        NotCompleted = 2,  // the check could not run to its end
+        CheckManually = 3, // damage in the table's own rows: the rebuild keeps what is readable
+        CannotRebuild = 4, // the stored table differs from its layout: a rebuild would lose columns
+    };
+
+    explicit TableUtility(const AliasSettings &settings);
+    ~TableUtility();
+    TableUtility(const TableUtility &) = delete;
+    TableUtility &operator=(const TableUtility &) = delete;
+
+    DataError init(Handle *handle);
+    DataError exit(Handle handle);
+
+    // The tables of the location, in the catalogue's order. An empty location has none.
+    DataError tableNames(Handle handle, QStringList *names);
+
+    DataError verifyTable(Handle handle, const QString &table, int *errorLevel);
+    // What the last verification of the table found, one line per finding.
+    QStringList findings() const { return m_findings; }
+
+    DataError descriptorCount(Handle handle, const QString &table, DescriptorCounts *counts);
+    DataError fillDescriptor(Handle handle, TableDescriptor *descriptor, const QString &table);
+    // Rebuilds the table into a fresh copy with its indexes and packs the location. The old rows are
+    // kept first in the backup work table; rows that repeat a unique key go to the key-violation work
+    // table, rows that cannot be read to the problem work table. The work tables are named after the
+    // given names and the table.
+    DataError rebuildTable(Handle handle, const QString &table, const QString &backupTable,
+                           const QString &keyViolationTable, const QString &problemTable,
+                           const TableDescriptor &descriptor);
+
+    // Installs the progress callback; an empty one removes it.
+    void setProgress(Progress progress) { m_progress = std::move(progress); }
+
+    // Physical name of a work table: "Backup.Db" for table "Clientes" gives "tv_backup_clientes".
+    static QString workTableName(const QString &givenName, const TableDef &table);
+
+private:
+    struct Session
+    {
+        std::unique_ptr<Database> database; // none for an empty location
+    };
+
+    DataError session(Handle handle, Session **found);
+    DataError tableOf(Session &session, const QString &table, const TableDef **definition);
+    DataError lockTable(Session &session, const TableDef &table);
+    void report(int percent, int phase) const;
+
+    AliasSettings m_settings;
+    std::map<Handle, Session> m_sessions;
+    Handle m_lastHandle = 0;
+    Progress m_progress;
+    QStringList m_findings;
+};

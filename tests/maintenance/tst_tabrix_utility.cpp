@@ -1,0 +1,359 @@
+#include "DataTestSupport.h"
+#include "Schema.h"
+#include "SchemaNames.h"
+#include "TableUtility.h"
+
+#include <QDir>
+#include <QFile>
+#include <QMap>
+#include <QSet>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QtTest>
+
+namespace {
+
+// A connection of the test's own to one database file, gone with the object.
+class RawFile
+{
+public:
+    explicit RawFile(const QString &path)
+        : m_name(QStringLiteral("raw-%1").arg(++s_count))
+    {
+        QSqlDatabase connection = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
+        connection.setDatabaseName(path);
+        connection.open();
+    }
+    ~RawFile()
+    {
+        QSqlDatabase::database(m_name, false).close();
+        QSqlDatabase::removeDatabase(m_name);
+    }
+    QSqlDatabase connection() const { return QSqlDatabase::database(m_name, false); }
+
+    // Every row by its key, with all its stored values.
+    QMap<qint64, QVariantList> rows(const QString &table, const QString &key = QStringLiteral("rowid")) const
+    {
+        QMap<qint64, QVariantList> result;
+        QSqlQuery query(connection());
+        if (!query.exec(QStringLiteral("SELECT %1, * FROM \"%2\"").arg(key, table)))
+            return result;
+        while (query.next()) {
+            QVariantList values;
+            for (int i = 1; i < query.record().count(); ++i)
+                values.append(query.value(i));
+            result.insert(query.value(0).toLongLong(), values);
+        }
+        return result;
+    }
+
+    QVariant value(const QString &sql) const
+    {
+        QSqlQuery query(connection());
+        return query.exec(sql) && query.next() ? query.value(0) : QVariant();
+    }
+
+private:
+    static inline int s_count = 0;
+    QString m_name;
+};
+
+QString databaseFile(const AliasSettings &settings)
+{
+    return QDir(settings.dataDirectory).filePath(QStringLiteral("Tervane.sqlite"));
+}
+
+// Rebuilds one table the way the maintenance window does.
+DataError rebuild(TableUtility &utility, TableUtility::Handle handle, const QString &table)
+{
+    DescriptorCounts counts;
+    if (DataError error = utility.descriptorCount(handle, table, &counts); error.isError())
+        return error;
+    TableDescriptor descriptor;
+    descriptor.fields.resize(counts.fields);
+    descriptor.indexes.resize(counts.indexes);
+    if (DataError error = utility.fillDescriptor(handle, &descriptor, table); error.isError())
+        return error;
+    return utility.rebuildTable(handle, table, QStringLiteral("Backup.Db"), QStringLiteral("KEYVIOL.DB"),
+                                QStringLiteral("PROBLEM.DB"), descriptor);
+}
+
+#define VERIFY_DATA(call)                                                                         \
+    do {                                                                                          \
+        const DataError error_ = (call);                                                          \
+        QVERIFY2(!error_.isError(), qPrintable(error_.text));                                     \
+    } while (false)
+
+} // namespace
+
+class tst_TabrixUtility : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void healthyTableKeepsItsRows_data() { DataTestSupport::addBackendRows(); }
+    void healthyTableKeepsItsRows();
+    void damagedPageLosesNoReadableRow();
+    void repeatedUniqueKeyMovesToKeyViolations();
+    void countersNeverGoBack_data();
+    void countersNeverGoBack();
+    void stoppedWhenTheLayoutDiffers();
+};
+
+void tst_TabrixUtility::healthyTableKeepsItsRows()
+{
+    TERVANE_TEST_DATABASE(database);
+    const TableDef &table = *Catalog::table(QStringLiteral("produtos"));
+    QString error;
+    for (int i = 0; i < 50; ++i) {
+        QVERIFY2(Schema::insertRow(database.database(), table,
+                                   {{QStringLiteral("CodBarra"), QString::number(7890000 + i)},
+                                    {QStringLiteral("Descricao"), QStringLiteral("DIPIRONA %1").arg(i)}},
+                                   &error),
+                 qPrintable(error));
+    }
+    QSqlQuery query(database.database().connection());
+    TERVANE_VERIFY_SQL(query, exec(QStringLiteral("DELETE FROM \"produtos\" WHERE \"tv_id\" % 3 = 0")));
+    const auto contents = [&] {
+        QStringList rows;
+        QSqlQuery read(database.database().connection());
+        read.exec(QStringLiteral("SELECT \"tv_id\", \"codbarra\", \"descricao\" FROM \"produtos\" ORDER BY \"tv_id\""));
+        while (read.next())
+            rows.append(QStringLiteral("%1|%2|%3").arg(read.value(0).toString(), read.value(1).toString(), read.value(2).toString()));
+        return rows;
+    };
+    const QStringList before = contents();
+
+    TableUtility utility(database.settings());
+    TableUtility::Handle handle = 0;
+    VERIFY_DATA(utility.init(&handle));
+    QList<int> phases;
+    utility.setProgress([&phases](int percent, int phase) {
+        if (percent == 100)
+            phases.append(phase);
+    });
+    int level = -1;
+    VERIFY_DATA(utility.verifyTable(handle, QStringLiteral("produtos"), &level));
+    bool amcheck = true;
+    if (database.isPostgres()) {
+        QSqlQuery extension(database.database().connection());
+        TERVANE_VERIFY_SQL(extension, exec(QStringLiteral("SELECT count(*) FROM pg_extension WHERE extname = 'amcheck'")));
+        amcheck = extension.next() && extension.value(0).toInt() > 0;
+    }
+    if (!amcheck) {
+        // A user who may not install amcheck is told the check could not be completed, not that all is well.
+        QCOMPARE(level, int(TableUtility::NotCompleted));
+    } else {
+        QCOMPARE(level, int(TableUtility::NoErrors));
+        QVERIFY2(utility.findings().isEmpty(), qPrintable(utility.findings().join(QLatin1Char('\n'))));
+        QCOMPARE(phases, (QList<int>{TableUtility::Header, TableUtility::Indexes, TableUtility::Data}));
+    }
+
+    phases.clear();
+    VERIFY_DATA(rebuild(utility, handle, QStringLiteral("produtos")));
+    QCOMPARE(phases, QList<int>{TableUtility::Rebuild});
+    VERIFY_DATA(utility.exit(handle));
+    QCOMPARE(contents(), before);
+}
+
+void tst_TabrixUtility::damagedPageLosesNoReadableRow()
+{
+    TestDatabase database(QStringLiteral("sqlite"));
+    QString error;
+    QVERIFY2(database.create(&error), qPrintable(error));
+    const TableDef &medicos = *Catalog::table(QStringLiteral("Medicos"));
+    QSqlDatabase connection = database.database().connection();
+    QVERIFY(connection.transaction());
+    for (int i = 0; i < 3000; ++i) {
+        QVERIFY2(Schema::insertRow(database.database(), medicos,
+                                   {{QStringLiteral("Nome"), QStringLiteral("MÉDICO %1").arg(i, 4, 10, QLatin1Char('0'))},
+                                    {QStringLiteral("Numero"), QString::number(i)},
+                                    {QStringLiteral("UF"), QStringLiteral("RJ")},
+                                    {QStringLiteral("Especialidade"), QStringLiteral("CLÍNICA GERAL")}},
+                                   &error),
+                 qPrintable(error));
+    }
+    QVERIFY(connection.commit());
+
+    // The damage goes into a copy, as a user would first copy a file that misbehaves.
+    AliasSettings copy = database.settings();
+    copy.dataDirectory = QDir(database.home()).filePath(QStringLiteral("Copia"));
+    QVERIFY(QDir().mkpath(copy.dataDirectory));
+    QVERIFY(QFile::copy(databaseFile(database.settings()), databaseFile(copy)));
+
+    QMap<qint64, QVariantList> original;
+    qint64 page = 0;
+    int pageSize = 0;
+    {
+        const RawFile file(databaseFile(copy));
+        original = file.rows(QStringLiteral("medicos"));
+        pageSize = file.value(QStringLiteral("PRAGMA page_size")).toInt();
+        page = file.value(QStringLiteral("SELECT pageno FROM dbstat WHERE name = 'medicos' AND pagetype = 'leaf' "
+                                         "ORDER BY pageno LIMIT 1 OFFSET 20")).toLongLong();
+    }
+    QCOMPARE(original.size(), 3000);
+    QVERIFY(page > 1 && pageSize > 0);
+    {
+        QFile file(databaseFile(copy));
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.seek((page - 1) * pageSize));
+        QByteArray header = file.read(8);
+        for (char &byte : header)
+            byte = char(~byte);
+        QVERIFY(file.seek((page - 1) * pageSize));
+        QCOMPARE(file.write(header), qint64(8));
+    }
+    // What can still be read, row by row, straight from the damaged file.
+    QSet<qint64> readable;
+    {
+        const RawFile file(databaseFile(copy));
+        QSqlQuery read(file.connection());
+        read.prepare(QStringLiteral("SELECT * FROM \"medicos\" WHERE rowid = ?"));
+        for (auto it = original.cbegin(); it != original.cend(); ++it) {
+            read.addBindValue(it.key());
+            if (read.exec() && read.next()) {
+                QVariantList values;
+                for (int i = 0; i < read.record().count(); ++i)
+                    values.append(read.value(i));
+                QCOMPARE(values, it.value());
+                readable.insert(it.key());
+            }
+        }
+    }
+    QVERIFY2(readable.size() < original.size() && readable.size() > original.size() / 2,
+             qPrintable(QString::number(readable.size())));
+
+    TableUtility utility(copy);
+    TableUtility::Handle handle = 0;
+    VERIFY_DATA(utility.init(&handle));
+    int level = -1;
+    VERIFY_DATA(utility.verifyTable(handle, QStringLiteral("Medicos"), &level));
+    QCOMPARE(level, int(TableUtility::CheckManually));
+    QVERIFY(!utility.findings().isEmpty());
+    VERIFY_DATA(rebuild(utility, handle, QStringLiteral("Medicos")));
+    level = -1;
+    VERIFY_DATA(utility.verifyTable(handle, QStringLiteral("Medicos"), &level));
+    QCOMPARE(level, int(TableUtility::NoErrors));
+    VERIFY_DATA(utility.exit(handle));
+
+    const RawFile file(databaseFile(copy));
+    const QMap<qint64, QVariantList> rebuilt = file.rows(QStringLiteral("medicos"));
+    QCOMPARE(QSet<qint64>(rebuilt.keyBegin(), rebuilt.keyEnd()), readable);
+    for (auto it = rebuilt.cbegin(); it != rebuilt.cend(); ++it)
+        QCOMPARE(it.value(), original.value(it.key()));
+    const QMap<qint64, QVariantList> backup = file.rows(QStringLiteral("tv_backup_medicos"), QStringLiteral("tv_rowid"));
+    QCOMPARE(QSet<qint64>(backup.keyBegin(), backup.keyEnd()), readable);
+    // Rows known only from the indexes are named in the problem table.
+    const QMap<qint64, QVariantList> problems = file.rows(QStringLiteral("tv_problem_medicos"), QStringLiteral("tv_rowid"));
+    for (auto it = original.cbegin(); it != original.cend(); ++it)
+        QVERIFY(readable.contains(it.key()) != problems.contains(it.key()));
+    QCOMPARE(file.value(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
+}
+
+void tst_TabrixUtility::repeatedUniqueKeyMovesToKeyViolations()
+{
+    TestDatabase database(QStringLiteral("sqlite"));
+    QString error;
+    QVERIFY2(database.create(&error), qPrintable(error));
+    const TableDef &page = *Catalog::table(QStringLiteral("PRM001"));
+    QSqlQuery query(database.database().connection());
+    TERVANE_VERIFY_SQL(query, exec(QStringLiteral("DROP INDEX \"tv_prm001_iquestionario_u\"")));
+    for (const char *symptom : {"TOSSE", "FEBRE", "DOR"}) {
+        QVERIFY2(Schema::insertRow(database.database(), page,
+                                   {{QStringLiteral("Questionario"), 7}, {QStringLiteral("Sintoma1"), QString::fromLatin1(symptom)}},
+                                   &error),
+                 qPrintable(error));
+    }
+
+    TableUtility utility(database.settings());
+    TableUtility::Handle handle = 0;
+    VERIFY_DATA(utility.init(&handle));
+    int level = -1;
+    VERIFY_DATA(utility.verifyTable(handle, QStringLiteral("PRM001"), &level));
+    QCOMPARE(level, int(TableUtility::Repairable));
+    QCOMPARE(utility.findings(), QStringList{QStringLiteral("Falta o índice tv_prm001_iquestionario_u.")});
+    VERIFY_DATA(rebuild(utility, handle, QStringLiteral("PRM001")));
+    VERIFY_DATA(utility.verifyTable(handle, QStringLiteral("PRM001"), &level));
+    QCOMPARE(level, int(TableUtility::NoErrors));
+    VERIFY_DATA(utility.exit(handle));
+
+    const auto symptoms = [&](const QString &table) {
+        QStringList found;
+        QSqlQuery read(database.database().connection());
+        read.exec(QStringLiteral("SELECT \"sintoma1\" FROM \"%1\" ORDER BY rowid").arg(table));
+        while (read.next())
+            found.append(read.value(0).toString());
+        return found;
+    };
+    QCOMPARE(symptoms(QStringLiteral("prm001")), QStringList{QStringLiteral("TOSSE")});
+    QCOMPARE(symptoms(QStringLiteral("tv_keyviol_prm001")), (QStringList{QStringLiteral("FEBRE"), QStringLiteral("DOR")}));
+}
+
+void tst_TabrixUtility::countersNeverGoBack_data()
+{
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QString>("counter");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QVariant>("value");
+    QTest::newRow("key of its own (patients)") << QStringLiteral("Clientes") << QStringLiteral("CodCliente")
+                                               << QStringLiteral("Cliente") << QVariant(QStringLiteral("ANA"));
+    QTest::newRow("counter beside a hidden key (medicines)") << QStringLiteral("Medicamentos") << QStringLiteral("Aux")
+                                                              << QStringLiteral("Controle") << QVariant(1);
+}
+
+void tst_TabrixUtility::countersNeverGoBack()
+{
+    QFETCH(QString, table);
+    QFETCH(QString, counter);
+    QFETCH(QString, field);
+    QFETCH(QVariant, value);
+    TestDatabase database(QStringLiteral("sqlite"));
+    QString error;
+    QVERIFY2(database.create(&error), qPrintable(error));
+    const TableDef &definition = *Catalog::table(table);
+    QVariant assigned;
+    for (int i = 0; i < 3; ++i)
+        QVERIFY2(Schema::insertRow(database.database(), definition, {{field, value}}, &error, &assigned), qPrintable(error));
+    const qint64 last = assigned.toLongLong();
+    QSqlQuery query(database.database().connection());
+    query.prepare(QStringLiteral("DELETE FROM %1 WHERE %2 = ?")
+                      .arg(SchemaNames::quoted(SchemaNames::table(definition)), SchemaNames::quoted(SchemaNames::column(counter))));
+    query.addBindValue(last);
+    TERVANE_VERIFY_SQL(query, exec());
+
+    TableUtility utility(database.settings());
+    TableUtility::Handle handle = 0;
+    VERIFY_DATA(utility.init(&handle));
+    VERIFY_DATA(rebuild(utility, handle, table));
+    VERIFY_DATA(utility.exit(handle));
+
+    QVERIFY2(Schema::insertRow(database.database(), definition, {{field, value}}, &error, &assigned), qPrintable(error));
+    QCOMPARE(assigned.toLongLong(), last + 1);
+}
+
+void tst_TabrixUtility::stoppedWhenTheLayoutDiffers()
+{
+    TestDatabase database(QStringLiteral("sqlite"));
+    QString error;
+    QVERIFY2(database.create(&error), qPrintable(error));
+    QSqlQuery query(database.database().connection());
+    TERVANE_VERIFY_SQL(query, exec(QStringLiteral("ALTER TABLE \"avisos\" ADD COLUMN \"extra\" TEXT")));
+    TERVANE_VERIFY_SQL(query, exec(QStringLiteral("INSERT INTO \"avisos\" (\"avisos\", \"extra\") VALUES ('REUNIÃO', 'guardar')")));
+
+    TableUtility utility(database.settings());
+    TableUtility::Handle handle = 0;
+    VERIFY_DATA(utility.init(&handle));
+    int level = -1;
+    VERIFY_DATA(utility.verifyTable(handle, QStringLiteral("avisos"), &level));
+    QCOMPARE(level, int(TableUtility::CannotRebuild));
+    QVERIFY(rebuild(utility, handle, QStringLiteral("avisos")).isError());
+    VERIFY_DATA(utility.exit(handle));
+    TERVANE_VERIFY_SQL(query, exec(QStringLiteral("SELECT \"extra\" FROM \"avisos\"")));
+    QVERIFY(query.next());
+    QCOMPARE(query.value(0).toString(), QStringLiteral("guardar"));
+}
+
+QTEST_GUILESS_MAIN(tst_TabrixUtility)
+#include "tst_tabrix_utility.moc"
