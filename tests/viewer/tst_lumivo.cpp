@@ -78,6 +78,7 @@ private Q_SLOTS:
     void functionKeysOpenTheirWindows();
     void cancelledDialogOpensNothing();
     void commandLineFilesOpenAtStart();
+    void reportSavedFromAPreviewShowsTheSamePages();
     void foreignFileGivesTheLoaderMessageAndNoPreview();
     void sairAsksFirst_data();
     void sairAsksFirst();
@@ -215,6 +216,27 @@ void TestLumivo::commandLineFilesOpenAtStart()
     QVERIFY(previews.at(1)->isVisible());
     principal->close();
     QVERIFY(deletedLater(principal));
+}
+
+void TestLumivo::reportSavedFromAPreviewShowsTheSamePages()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("etiquetas.qrp"));
+    const PageStore printed = storeOf(3, QStringLiteral("Etiquetas de pacientes"));
+    PreviewWindow preview;
+    preview.setPageStore(printed);
+    preview.setFileDialogRunner([&](QFileDialog &) { return path; });
+    QTest::mouseClick(preview.findChild<QToolButton *>(QStringLiteral("btSalvar")), Qt::LeftButton);
+
+    QPointer<TPrincipal> principal = Lumivo::start({path});
+    QCOMPARE(principal->previews().size(), 1);
+    const PageStore &shown = principal->previews().first()->pageStore();
+    QCOMPARE(shown.pageCount(), printed.pageCount());
+    for (int i = 0; i < printed.pageCount(); ++i) {
+        QCOMPARE(shown.page(i).sizeMm(), printed.page(i).sizeMm());
+        QCOMPARE(shown.page(i).textDump(), printed.page(i).textDump());
+    }
+    delete principal;
 }
 
 void TestLumivo::foreignFileGivesTheLoaderMessageAndNoPreview()
