@@ -176,8 +176,8 @@ private Q_SLOTS:
     void searchByCep();
     void emptyCepGoesToStreetSearch_data();
     void emptyCepGoesToStreetSearch();
-    void arrowsSwitchOrderAndNewSearchClears_data();
-    void arrowsSwitchOrderAndNewSearchClears();
+    void arrowsNewSearchAndEscape_data();
+    void arrowsNewSearchAndEscape();
     void takingAnAddressKeepsNumberAndComplement_data();
     void takingAnAddressKeepsNumberAndComplement();
     void takingAnAddressIsRefusedWhileNotEditing_data();
@@ -241,6 +241,7 @@ void tst_Cep::emptyCepGoesToStreetSearch()
     MessageBoxResponder boxes;
     OPEN_CEP_WINDOW(window, *database);
 
+    QCOMPARE(window.streets()->indexName(), QStringLiteral("iLogradouro"));
     window.key(Qt::Key_Return);
     QCOMPARE(window.focusName(), QStringLiteral("edLogradouro"));
     QCOMPARE(window.streets()->orderFields(), QStringList{QStringLiteral("Logradouro")});
@@ -265,12 +266,12 @@ void tst_Cep::emptyCepGoesToStreetSearch()
     QVERIFY(boxes.texts().isEmpty());
 }
 
-void tst_Cep::arrowsSwitchOrderAndNewSearchClears_data()
+void tst_Cep::arrowsNewSearchAndEscape_data()
 {
     DataTestSupport::addBackendRows();
 }
 
-void tst_Cep::arrowsSwitchOrderAndNewSearchClears()
+void tst_Cep::arrowsNewSearchAndEscape()
 {
     TERVANE_SHARED_DATABASE(database, m_streets);
     MessageBoxResponder boxes;
@@ -290,6 +291,9 @@ void tst_Cep::arrowsSwitchOrderAndNewSearchClears()
     QCOMPARE(window.focusName(), QStringLiteral("edCEP"));
     QVERIFY(window.find<QLineEdit>("edCEP")->text().isEmpty());
     QVERIFY(window.find<QLineEdit>("edLogradouro")->text().isEmpty());
+
+    window.key(Qt::Key_Escape);
+    QVERIFY(!window.isOpen());
     QVERIFY(boxes.texts().isEmpty());
 }
 
