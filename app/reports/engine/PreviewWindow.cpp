@@ -69,14 +69,13 @@ PreviewWindow::PreviewWindow(QWidget *parent)
     m_scroll->setObjectName(QStringLiteral("PageScroll"));
     m_scroll->setWidget(m_view);
     m_scroll->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    m_scroll->setBackgroundRole(QPalette::Dark);
     // The window takes every key itself (page keys included); the scroll area would eat them.
     m_scroll->setFocusPolicy(Qt::NoFocus);
 
-    auto *toolBar = new QToolBar(this);
-    toolBar->setObjectName(QStringLiteral("ToolBar"));
-    toolBar->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    toolBar->setFocusPolicy(Qt::NoFocus);
+    m_toolBar = new QToolBar(this);
+    m_toolBar->setObjectName(QStringLiteral("ToolBar"));
+    m_toolBar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    m_toolBar->setFocusPolicy(Qt::NoFocus);
 
     auto *statusBar = new QStatusBar(this);
     statusBar->setObjectName(QStringLiteral("StatusBar"));
@@ -95,11 +94,10 @@ PreviewWindow::PreviewWindow(QWidget *parent)
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    layout->addWidget(toolBar);
+    layout->addWidget(m_toolBar);
     layout->addWidget(m_scroll, 1);
     layout->addWidget(statusBar);
 
-    m_toolBar = toolBar;
     buildToolBar();
     updateCaption();
     updatePagePanel();
@@ -180,7 +178,6 @@ void PreviewWindow::setPageStore(const PageStore &store)
     m_page = 0;
     updateCaption();
     setCurrentPage(1);
-    updateNavigation();
 }
 
 void PreviewWindow::setProgress(int percent)
