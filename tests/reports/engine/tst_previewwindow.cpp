@@ -145,6 +145,7 @@ private Q_SLOTS:
     void printingDrawsThePagesInTheChosenRange_data();
     void printingDrawsThePagesInTheChosenRange();
     void failedSaveIsShown();
+    void emptyReportCannotBePrintedOrSaved();
 };
 
 void TestPreviewWindow::toolbarHasTheButtonsInOrder()
@@ -478,6 +479,23 @@ void TestPreviewWindow::failedSaveIsShown()
         QVERIFY2(!responder.last().text.isEmpty(), name);
         QVERIFY(!QFileInfo::exists(path));
     }
+}
+
+void TestPreviewWindow::emptyReportCannotBePrintedOrSaved()
+{
+    PreviewWindow window;
+    window.setPageStore(storeOf(2));
+    window.setPageStore(PageStore());
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QTest::keyClick(&window, Qt::Key_End);
+    QTest::keyClick(&window, Qt::Key_PageDown);
+    QCOMPARE(window.currentPage(), 0);
+    QCOMPARE(panel(window, "Painel2"), QStringLiteral("Page"));
+    for (const char *name : {"btPrimeira", "btAnterior", "btProxima", "btUltima", "btImprimir", "btSalvar"})
+        QVERIFY2(!button(window, name)->isEnabled(), name);
+    for (const char *name : {"btTamanhoTela", "btConfigurar", "btAbrir", "btFechar"})
+        QVERIFY2(button(window, name)->isEnabled(), name);
 }
 
 QTEST_MAIN(TestPreviewWindow)
