@@ -7,7 +7,8 @@ build=${1:-$here/build}
 
 packages=(cmake g++ ninja-build pkg-config
           qt6-base-dev qt6-charts-dev libqt6sql6-sqlite libqt6sql6-psql libgl1-mesa-dev
-          libsodium-dev libsqlite3-dev postgresql fonts-dejavu-core poppler-utils)
+          libsodium-dev libsqlite3-dev postgresql fonts-dejavu-core poppler-utils
+          fonts-urw-base35 clang libclang-rt-14-dev)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

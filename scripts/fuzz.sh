@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# Fuzzes the saved-report loader (*.qrp) for longer than the test run does.
+# Usage: scripts/fuzz.sh [seconds] [extra libFuzzer options...]   (default 600 seconds)
+# New inputs go to a work corpus in the build folder, never into the committed seed corpus; a crash
+# leaves crash-* files in the current folder.
+set -euo pipefail
+here=$(cd "$(dirname "$0")/.." && pwd)
+build=${TERVANE_BUILD:-$here/build}
+"$here/scripts/setup.sh" "$build" >&2
+fuzzer=$build/tests/reports/engine/fuzz/fuzz_qrpfile
+if [ ! -x "$fuzzer" ]; then
+  echo "fuzz_qrpfile was not built (clang with libFuzzer is missing)" >&2
+  exit 1
+fi
+seconds=${1:-600}
+shift || true
+work=$build/fuzz-corpus/qrpfile
+mkdir -p "$work"
+export QT_QPA_PLATFORM=offscreen
+exec "$fuzzer" -max_total_time="$seconds" -rss_limit_mb=2048 "$@" "$work" "$here/tests/reports/engine/fuzz/corpus"
