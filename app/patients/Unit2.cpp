@@ -25,6 +25,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
@@ -54,6 +55,18 @@ QString cpfDigits(const QString &maskedText)
 {
     const QString digits = maskedText.mid(0, 3) + maskedText.mid(4, 3) + maskedText.mid(8, 3) + maskedText.mid(12, 2);
     return QString(digits).remove(QLatin1Char(' ')).left(11);
+}
+
+// A row of buttons that always shows all of them, so the window is never narrower than its buttons.
+QWidget *createToolBar(const char *name, QWidget *parent)
+{
+    auto bar = new QWidget(parent);
+    bar->setObjectName(QLatin1String(name));
+    auto row = new QHBoxLayout(bar);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    row->setAlignment(Qt::AlignLeft);
+    return bar;
 }
 
 } // namespace
@@ -102,29 +115,28 @@ void TFormCli::openTables()
     }
 }
 
-QToolButton *TFormCli::addToolButton(QToolBar *toolBar, const char *name, const QString &caption,
+QToolButton *TFormCli::addToolButton(QWidget *toolBar, const char *name, const QString &caption,
                                      const QString &hint)
 {
     auto button = new QToolButton(toolBar);
     button->setObjectName(QLatin1String(name));
     button->setText(caption);
     button->setToolTip(hint);
+    button->setAutoRaise(true);
     // The fields keep the focus, so their exit checks run only when the user really leaves them.
     button->setFocusPolicy(Qt::NoFocus);
-    toolBar->addWidget(button);
+    toolBar->layout()->addWidget(button);
     return button;
 }
 
 void TFormCli::createToolBars()
 {
-    m_toolBar = new QToolBar(this);
-    m_toolBar->setObjectName(QStringLiteral("ToolBar1"));
-    m_toolBar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    m_toolBar = createToolBar("ToolBar1", this);
     m_navigator = new RecordNavigator(m_tbClientes, this);
     m_navigator->setObjectName(QStringLiteral("DBNavigator1"));
     m_navigator->setHints({QStringLiteral("Primeiro"), QStringLiteral("Anterior"), QStringLiteral("Próximo"),
                            QStringLiteral("Último")});
-    m_toolBar->addWidget(m_navigator);
+    m_toolBar->layout()->addWidget(m_navigator);
     m_btIncluir = addToolButton(m_toolBar, "btIncluir", QStringLiteral("F8 - Incluir"),
                                 QStringLiteral("Incluir paciente"));
     m_btExcluir = addToolButton(m_toolBar, "btExcluir", QStringLiteral("Excluir"), QStringLiteral("Excluir paciente"));
@@ -134,7 +146,6 @@ void TFormCli::createToolBars()
                                QStringLiteral("Gravar dados do paciente"));
     m_btCancelar = addToolButton(m_toolBar, "btCancelar", QStringLiteral("F7 - Cancelar"),
                                  QStringLiteral("Cancelar inclusão/alteração de dados do paciente"));
-    m_toolBar->addSeparator();
     m_btAgenda = addToolButton(m_toolBar, "btAgenda", QStringLiteral("Agenda"), QStringLiteral("Agenda de visitas"));
     m_btAnamI = addToolButton(m_toolBar, "btAnamI", QStringLiteral("F5 - Anamnese I"), QStringLiteral("Anamnese I"));
     m_btAnamII = addToolButton(m_toolBar, "btAnamII", QStringLiteral("F6 - Anamnese II"),
@@ -143,12 +154,9 @@ void TFormCli::createToolBars()
     m_btCRM = addToolButton(m_toolBar, "btCRM", QStringLiteral("F11 - CRM"), QStringLiteral("CRM"));
     m_btImprimir = addToolButton(m_toolBar, "btImprimir", QStringLiteral("Imprimir"),
                                  QStringLiteral("Impressão de relatórios"));
-    m_toolBar->addSeparator();
     m_btFechar = addToolButton(m_toolBar, "btFechar", QStringLiteral("Fechar"), QStringLiteral("Fechar janela"));
 
-    m_smallButtons = new QToolBar(this);
-    m_smallButtons->setObjectName(QStringLiteral("ToolBar2"));
-    m_smallButtons->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    m_smallButtons = createToolBar("ToolBar2", this);
     m_btCalendario = addToolButton(m_smallButtons, "btCalendario", QStringLiteral("(F2)"), QStringLiteral("Calendário"));
     m_btCalculadora = addToolButton(m_smallButtons, "btCalculadora", QStringLiteral("(F3)"),
                                     QStringLiteral("Calculadora"));
@@ -181,6 +189,9 @@ void TFormCli::createFields()
     m_edIdade = createEdit("edIdade", this);
     m_edIdade->setReadOnly(true);
     m_edIdade->setAccessibleName(QStringLiteral("Idade"));
+    const QFontMetrics metrics(font());
+    m_dbNascimento->setMaximumWidth(metrics.horizontalAdvance(QStringLiteral("00/00/00000")) + 12);
+    m_edIdade->setMinimumWidth(metrics.horizontalAdvance(QStringLiteral("100 Anos, 11 Meses e 30 Dias")) + 12);
     m_dbSexo = createCombo("dbSexo", this);
     m_dbCodEstCivil = createCombo("dbCodEstCivil", this);
     m_dbProfissao = createEdit("dbProfissao", this);

@@ -36,7 +36,7 @@ private:
     void bindFields();
     void createLayout();
     void setUpKeys();
-    QToolButton *addToolButton(QToolBar *toolBar, const char *name, const QString &caption, const QString &hint);
+    QToolButton *addToolButton(QWidget *toolBar, const char *name, const QString &caption, const QString &hint);
 
     void firstShow();
     void showAge();
@@ -63,8 +63,8 @@ private:
     RecordButtons *m_states = nullptr;
     KeyPreview *m_keys = nullptr;
 
-    QToolBar *m_toolBar = nullptr;
-    QToolBar *m_smallButtons = nullptr;
+    QWidget *m_toolBar = nullptr;
+    QWidget *m_smallButtons = nullptr;
     RecordNavigator *m_navigator = nullptr;
     QToolButton *m_btIncluir = nullptr;
     QToolButton *m_btExcluir = nullptr;
