@@ -4,8 +4,11 @@
 #include "Unit4.h"
 #include "sair.h"
 
+#include "QrpFile.h"
+
 #include "Clock.h"
 #include "ExternalPrograms.h"
+#include "RotinasGerais.h"
 
 #include <QDir>
 #include <QEvent>
@@ -127,16 +130,19 @@ QList<Reports::PreviewWindow *> TPrincipal::previews() const
 
 Reports::PreviewWindow *TPrincipal::openReport(const QString &path)
 {
+    Reports::PageStore pages;
+    QString error;
+    if (!Reports::QrpFile::load(path, &pages, &error)) {
+        MostraErro(error, this);
+        return nullptr;
+    }
     auto *preview = new Reports::PreviewWindow(this);
     preview->setAttribute(Qt::WA_DeleteOnClose);
     preview->setFixedCaption(QString::fromUtf8(Caption));
     preview->setCloseHint(QStringLiteral("Fechar Janela"));
     preview->setStatusPlaceholders(QString(), QStringLiteral("Páginas"));
     preview->setFileDialogRunner(m_fileDialogRunner);
-    if (!preview->openFrom(path)) {
-        delete preview;
-        return nullptr;
-    }
+    preview->setPageStore(pages);
     m_previews.removeAll(nullptr);
     m_previews.append(preview);
     preview->showMaximized();

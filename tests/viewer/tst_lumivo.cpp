@@ -257,6 +257,7 @@ void TestLumivo::foreignFileGivesTheLoaderMessageAndNoPreview()
     item(principal, "AbrirRelatrio1")->trigger();
     QVERIFY(principal.previews().isEmpty());
     QCOMPARE(responder.texts(), QStringList{reason});
+    QCOMPARE(responder.last().owner.data(), &principal);
     QVERIFY(principal.findChildren<PreviewWindow *>().isEmpty());
 }
 
