@@ -233,9 +233,11 @@ void TestPreviewWindow::pageKeysMoveThroughThePages()
     PreviewWindow window;
     window.setPageStore(storeOf(5));
     window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QApplication::setActiveWindow(&window);
+    QVERIFY(QTest::qWaitForWindowActive(&window));
     window.setCurrentPage(start);
-    QTest::keyClick(&window, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    // Through the window system, so the key goes wherever the application would send a typed one.
+    QTest::keyClick(window.windowHandle(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
     QCOMPARE(window.currentPage(), expected);
     QCOMPARE(panel(window, "Painel2"), QStringLiteral("Página %1 de 5").arg(expected));
     QVERIFY(window.isVisible());
@@ -283,9 +285,10 @@ void TestPreviewWindow::escapeAndFecharClose()
     PreviewWindow window;
     window.setPageStore(storeOf(2));
     window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QApplication::setActiveWindow(&window);
+    QVERIFY(QTest::qWaitForWindowActive(&window));
     if (byEscape)
-        QTest::keyClick(&window, Qt::Key_Escape);
+        QTest::keyClick(window.windowHandle(), Qt::Key_Escape);
     else
         QTest::mouseClick(button(window, "btFechar"), Qt::LeftButton);
     QVERIFY(!window.isVisible());
