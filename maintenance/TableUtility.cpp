@@ -26,14 +26,16 @@ DataError TableUtility::init(Handle *handle)
 {
     QString error;
     bool empty = false;
-    // Maintenance never creates a database: an empty location simply has no tables.
-    if (!Database::probe(m_settings, &error, &empty))
+    // Maintenance never creates a database: an empty location simply has no tables. Once a
+    // session has found the database there, later sessions need not look first.
+    if (!m_databaseFound && !Database::probe(m_settings, &error, &empty))
         return engineError(error);
     Session session;
     if (!empty) {
         session.database = Database::open(m_settings, &error);
         if (!session.database)
             return engineError(error);
+        m_databaseFound = true;
     }
     Handle next = m_lastHandle;
     do {

@@ -103,6 +103,7 @@ private:
     AliasSettings m_settings;
     std::map<Handle, Session> m_sessions;
     Handle m_lastHandle = 0;
+    bool m_databaseFound = false;
     Progress m_progress;
     QStringList m_findings;
 };

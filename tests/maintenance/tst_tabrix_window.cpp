@@ -276,8 +276,11 @@ void tst_TabrixWindow::progressMovesOnlyItsPhaseBar()
 void tst_TabrixWindow::tableHeldByAnotherProgramStopsTheRun()
 {
     TERVANE_TEST_DATABASE(database);
+    // Five tables are enough to see the run stop at the third.
     const QStringList all = tableNames(database.settings());
-    QVERIFY(all.size() > 3);
+    QSqlQuery query(database.database().connection());
+    for (const QString &table : all.mid(5))
+        TERVANE_VERIFY_SQL(query, exec(QStringLiteral("DROP TABLE %1").arg(SchemaNames::quoted(SchemaNames::table(*Catalog::table(table))))));
     const QString held = all.at(2);
 
     QProcess probe;
