@@ -48,8 +48,10 @@ public:
         }
         if (flags & DirtyTransform)
             add(DrawOp::Kind::Transform).transform = state.transform();
-        if (flags & DirtyClipEnabled)
-            add(DrawOp::Kind::ClipEnabled).mode = state.isClipEnabled() ? 1 : 0;
+        if (flags & DirtyClipEnabled) {
+            m_clipEnabled = state.isClipEnabled();
+            add(DrawOp::Kind::ClipEnabled).mode = m_clipEnabled ? 1 : 0;
+        }
         // Clips are kept on the page's own coordinates, so replaying never depends on the transform
         // that was current when they were set.
         if (flags & DirtyClipRegion) {
@@ -99,6 +101,8 @@ public:
 
     void drawTextItem(const QPointF &p, const QTextItem &textItem) override
     {
+        if (clippedAway(p, textItem))
+            return;
         DrawOp &op = add(DrawOp::Kind::Text);
         op.point = p;
         op.text = textItem.text();
@@ -123,9 +127,29 @@ private:
         DrawOp &op = add(DrawOp::Kind::Clip);
         op.mode = operation;
         op.path = pagePath;
+        if (operation == Qt::NoClip) {
+            m_clipEnabled = false;
+        } else {
+            m_clip = operation == Qt::IntersectClip && m_clipped ? m_clip.intersected(pagePath) : pagePath;
+            m_clipped = m_clipEnabled = true;
+        }
+    }
+
+    // Text whose middle lies outside the clip is not kept: it would not be seen, and a PDF made from
+    // the page would still find it (rich text drawn in slices over pages would be found twice).
+    bool clippedAway(const QPointF &p, const QTextItem &textItem) const
+    {
+        if (!m_clipped || !m_clipEnabled)
+            return false;
+        const qreal middle = p.y() + (textItem.descent() - textItem.ascent()) / 2;
+        const QRectF band(p.x(), middle - textItem.ascent() / 10, std::max<qreal>(textItem.width(), 0.01), textItem.ascent() / 5);
+        return !m_clip.intersects(state->transform().map(QPolygonF(band)).boundingRect());
     }
 
     DrawList *m_list;
+    QPainterPath m_clip; // on the page, millimetres
+    bool m_clipped = false;
+    bool m_clipEnabled = false;
 };
 
 class RecordingDevice : public QPaintDevice

@@ -9,24 +9,29 @@
 #include <QPainter>
 #include <QtTest>
 
-// Compares the text dump of every page of a store with expected/<name>.txt beside the tests and keeps a
-// picture of its first page as pages/<name>.png in the build folder for a human look. With
-// TERVANE_REGENERATE_PAGES=1 the reference file is written instead (look at it before committing it).
+// Keeps a picture of a store's first page as pages/<name>.png in the build folder for a human look.
+inline void savePicture(const Reports::PageStore &store, const QString &name)
+{
+    if (store.pageCount() == 0)
+        return;
+    const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/pages");
+    QDir().mkpath(folder);
+    const Reports::Page &page = store.page(0);
+    QImage image((page.sizeMm() * 4).toSize(), QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    page.render(painter, QRectF(QPointF(0, 0), page.sizeMm() * 4));
+    painter.end();
+    image.save(folder + QLatin1Char('/') + name + QStringLiteral(".png"));
+}
+
+// Compares the text dump of every page of a store with expected/<name>.txt beside the tests, and saves
+// the first page's picture. With TERVANE_REGENERATE_PAGES=1 the reference file is written instead
+// (look at it, and at the picture, before committing it).
 inline QString compareWithReference(const Reports::PageStore &store, const QString &name, const QString &expectedFolder)
 {
-    const QString picturesFolder = QCoreApplication::applicationDirPath() + QStringLiteral("/pages");
-    QDir().mkpath(picturesFolder);
-    if (store.pageCount() > 0) {
-        const Reports::Page &page = store.page(0);
-        QImage image((page.sizeMm() * 4).toSize(), QImage::Format_RGB32);
-        image.fill(Qt::white);
-        QPainter painter(&image);
-        painter.setRenderHint(QPainter::Antialiasing);
-        page.render(painter, QRectF(QPointF(0, 0), page.sizeMm() * 4));
-        painter.end();
-        image.save(picturesFolder + QLatin1Char('/') + name + QStringLiteral(".png"));
-    }
-
+    savePicture(store, name);
     QStringList dump;
     for (int i = 0; i < store.pageCount(); ++i) {
         dump << QStringLiteral("== page %1").arg(i + 1);
