@@ -9,6 +9,8 @@
 #include "UQRPac.h"
 
 #include <QRegularExpression>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QtTest>
 
 using namespace Reports;
@@ -64,9 +66,9 @@ bool fill(Database &database, QString *error)
         names.append(filler(number));
     for (const QString &name : names) {
         const QVariantMap row{{QStringLiteral("Cliente"), name},
-                              {QStringLiteral("Tel1"), QStringLiteral("2610-") + name.left(1)},
+                              {QStringLiteral("Tel1"), QString(QStringLiteral("2610-") + name.left(1))},
                               {QStringLiteral("Tel2"), QStringLiteral("9999-0000")},
-                              {QStringLiteral("DataCadastro"), QDate(2024, 3, 5)},
+                              {QStringLiteral("DataCadastro"), QVariant(QDate(2024, 3, 5))},
                               {QStringLiteral("Endereco"), QStringLiteral("RUA DAS FLORES")},
                               {QStringLiteral("Numero"), QStringLiteral("12")},
                               {QStringLiteral("Bairro"), QStringLiteral("ICARAÍ")},
@@ -78,9 +80,9 @@ bool fill(Database &database, QString *error)
     }
     const QHash<QString, int> codes = codesByName(database);
     for (const auto &[disease, name] : Diseases) {
-        const QVariantMap row{{QStringLiteral("CodCliente"), codes.value(name)},
-                              {QStringLiteral("Doenca"), disease},
-                              {QStringLiteral("DataDoenca"), QDate(2025, 1, 10)},
+        const QVariantMap row{{QStringLiteral("CodCliente"), QVariant(codes.value(name))},
+                              {QStringLiteral("Doenca"), QVariant(disease)},
+                              {QStringLiteral("DataDoenca"), QVariant(QDate(2025, 1, 10))},
                               {QStringLiteral("UF"), QStringLiteral("SP")}};
         if (!database.insertRow(QStringLiteral("Doencas"), row, error))
             return false;
@@ -239,7 +241,11 @@ private Q_SLOTS:
                 if (name != Missing && printed.contains(name) && !labelled.contains(name))
                     labelled.append(name);
             }
-            states += printed.filter(QStringLiteral(" - "));
+            // Trailing blanks are not printed: a patient's empty city and state leave the hyphen alone.
+            for (const QString &line : printed) {
+                if (line.contains(QLatin1String(" - ")) || line == QLatin1String("-"))
+                    states.append(line);
+            }
         }
         QStringList distinct = names;
         distinct.removeDuplicates();
@@ -250,7 +256,7 @@ private Q_SLOTS:
         for (const QString &state : std::as_const(states))
             QVERIFY2(!state.endsWith(QLatin1String("SP")), qPrintable(state));
         if (names.contains(Missing))
-            QVERIFY(states.contains(QStringLiteral(" - ")));
+            QVERIFY(states.contains(QStringLiteral("-")));
     }
 
     void unreadableSelectionIsToldAndNothingShown_data() { DataTestSupport::addBackendRows(); }

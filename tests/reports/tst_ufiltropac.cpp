@@ -84,7 +84,7 @@ private Q_SLOTS:
         QTest::newRow("Relatório, Outras") << 5 << "BitBtn1" << QString::fromUtf8(PreviewWindow::DefaultCaption)
                                            << "Relação de pacientes cadastrados :: OUTRAS";
         QTest::newRow("Etiquetas, Todas") << 0 << "BitBtn3" << "Impressão de etiquetas :: TODAS AS DOENÇAS"
-                                          << "CEP: ";
+                                          << "ANA COSTA";
         QTest::newRow("Etiquetas, Outras") << 5 << "BitBtn3" << "Impressão de etiquetas :: OUTRAS" << "NITERÓI - RJ";
     }
     void buttonsOpenTheirReportsAndTheWindowStays()
@@ -97,14 +97,16 @@ private Q_SLOTS:
         QPointer<TFormFiltroPac> window = new TFormFiltroPac(m_test->database());
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window));
-        QTest::mouseClick(window->findChild<QRadioButton *>(QStringLiteral("rgTipo%1").arg(tipo)), Qt::LeftButton);
+        auto choice = window->findChild<QRadioButton *>(QStringLiteral("rgTipo%1").arg(tipo));
+        // On the round mark: a click beyond the caption's end does not count.
+        QTest::mouseClick(choice, Qt::LeftButton, {}, QPoint(6, choice->height() / 2));
         QCOMPARE(window->tipo(), tipo);
 
         QList<Shown> shown;
         {
             const PrintProcedure::ScopedModalShow show([&](PreviewWindow &preview) {
                 shown.append({preview.windowTitle(), preview.pageStore()});
-                QVERIFY(preview.isModal() || preview.parentWidget() == window);
+                QCOMPARE(preview.parentWidget(), window.data());
             });
             QTest::mouseClick(window->findChild<QPushButton *>(button), Qt::LeftButton);
             QTest::mouseClick(window->findChild<QPushButton *>(button), Qt::LeftButton);
