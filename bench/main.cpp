@@ -4,9 +4,10 @@
 #include "Database.h"
 #include "Measurement.h"
 #include "Operations.h"
+#include "SearchWindowBench.h"
 
 #include <QCommandLineParser>
-#include <QCoreApplication>
+#include <QApplication>
 #include <QDir>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -25,7 +26,10 @@ QString defaultDataFolder()
 
 int main(int argc, char *argv[])
 {
-    QCoreApplication app(argc, argv);
+    // The search window is measured too; it needs no screen.
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Tervane benchmarks: the project's cursors and queries against "
                                                     "hand-written SQL on generated data."));
@@ -107,7 +111,8 @@ int main(int argc, char *argv[])
             ++failures;
             continue;
         }
-        const QList<Operation> operations = Operations::all(*database, size, keystrokes);
+        const QList<Operation> operations = Operations::all(*database, size, keystrokes)
+                                            + SearchWindowBench::all(*database, size.patients, keystrokes);
         for (const Operation &operation : operations) {
             if (!only.isEmpty() && !only.contains(operation.name))
                 continue;

@@ -2,6 +2,7 @@
 
 #include "UExportaEmail.h"
 #include "UTervane.h"
+#include "Unit3.h"
 
 namespace PatientWindows {
 
@@ -11,6 +12,8 @@ void install(TFormTervane *mainWindow)
         (new TFormExportarEmail(owner))->open();
         return nullptr;
     });
+    mainWindow->setItemOpener(QStringLiteral("Clientes1"),
+                              [](TFormTervane *owner) { return new TFormProcurar(owner); });
 }
 
 } // namespace PatientWindows

@@ -1,0 +1,78 @@
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+
+class CursorGridModel;
+class KeyPreview;
+class QLabel;
+class QLineEdit;
+class QMdiSubWindow;
+class QPushButton;
+class QTableView;
+class QToolBar;
+class TableCursor;
+class TFormCli;
+
+// The entry to all patient work: lists the patients, finds one by telephone, name, address or code and
+// opens the registry on it or on a new patient. Its cursor on Clientes is the program's current patient
+// while the window lives.
+class TFormProcurar : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit TFormProcurar(QWidget *parent = nullptr);
+    ~TFormProcurar() override;
+
+    TableCursor *tbClientes() const { return m_tbClientes; }
+
+    // The count label's text for a number of patients; nothing after the caption for none.
+    static QString totalText(int patients);
+
+protected:
+    bool event(QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void createControls();
+    void createLayout();
+    void watchFrame(QMdiSubWindow *frame);
+    QWidget *frame();
+    void becameActive();
+
+    void searchFieldLeft(QWidget *old, QWidget *now);
+    void edProcTelExit();
+    void edProcCodExit();
+    void edProcNomeChange(const QString &text);
+    void edProcEndChange(const QString &text);
+    bool useOrder(const QString &fields);
+    void refuse(const QString &message, QLineEdit *field);
+
+    void btNovaProcuraClick();
+    void btNovoPacienteClick();
+    void btFecharClick();
+    void GridDblClick();
+    void GridCtrlDelete();
+    void openRegistry();
+    void registryClosed();
+
+    TableCursor *m_tbClientes = nullptr;
+    CursorGridModel *m_dsClientes = nullptr;
+    KeyPreview *m_keys = nullptr;
+
+    QTableView *m_grid = nullptr;
+    QLineEdit *m_edProcTel = nullptr;
+    QLineEdit *m_edProcNome = nullptr;
+    QLineEdit *m_edProcEnd = nullptr;
+    QLineEdit *m_edProcCod = nullptr;
+    QPushButton *m_btNovoPaciente = nullptr;
+    QPushButton *m_btNovaProcura = nullptr;
+    QPushButton *m_btFechar = nullptr;
+    QLabel *m_lbTotal = nullptr;
+
+    QPointer<TFormCli> m_registry;
+    QPointer<QMdiSubWindow> m_frame;
+    QPointer<QToolBar> m_mainToolBar;
+    bool m_mainToolBarWasVisible = false;
+};

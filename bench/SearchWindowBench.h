@@ -1,0 +1,15 @@
+#pragma once
+
+#include "Measurement.h"
+
+#include <QList>
+
+class Database;
+
+// The patient search window's own path, measured as the user meets it: the window opening on the
+// data set, and names typed into its "Nome:" field one key at a time.
+namespace SearchWindowBench {
+
+QList<Operation> all(Database &database, qint64 patients, int keystrokes);
+
+}
