@@ -93,13 +93,15 @@ DataError TableUtility::tableOf(Session &session, const QString &table, const Ta
     return {};
 }
 
-DataError TableUtility::lockTable(Session &session, const TableDef &table)
+DataError TableUtility::whileLocked(Session &session, const TableDef &table, const std::function<DataError()> &work)
 {
     LockManager &locks = session.database->locks();
     QString error;
     if (!locks.tryLockTable(table.name, &session, &error))
         return {DataError::Kind::Locked, error};
-    return {};
+    const DataError result = work();
+    locks.unlockTable(table.name, &session);
+    return result;
 }
 
 void TableUtility::report(int percent, int phase) const
@@ -117,10 +119,10 @@ DataError TableUtility::verifyTable(Handle handle, const QString &table, int *er
         return error;
     if (DataError error = tableOf(*current, table, &definition); error.isError())
         return error;
-    if (DataError error = lockTable(*current, *definition); error.isError())
-        return error;
     const auto progress = [this](int percent, int phase) { report(percent, phase); };
-    return TableEngine::create(*current->database)->verify(*definition, progress, errorLevel, &m_findings);
+    return whileLocked(*current, *definition, [&] {
+        return TableEngine::create(*current->database)->verify(*definition, progress, errorLevel, &m_findings);
+    });
 }
 
 DataError TableUtility::descriptorCount(Handle handle, const QString &table, DescriptorCounts *counts)
@@ -174,11 +176,10 @@ DataError TableUtility::rebuildTable(Handle handle, const QString &table, const 
         return error;
     if (descriptor.tableName.compare(definition->name, Qt::CaseInsensitive) != 0)
         return engineError(QStringLiteral("O descritor não corresponde à tabela %1.").arg(table));
-    if (DataError error = lockTable(*current, *definition); error.isError())
-        return error;
     const TableDef layout{definition->name, descriptor.fields, descriptor.primaryKey, descriptor.indexes};
     const WorkTables work{workTableName(backupTable, layout), workTableName(keyViolationTable, layout),
                           workTableName(problemTable, layout)};
     const auto progress = [this](int percent, int phase) { report(percent, phase); };
-    return TableEngine::create(*current->database)->rebuild(layout, work, progress);
+    return whileLocked(*current, *definition,
+                       [&] { return TableEngine::create(*current->database)->rebuild(layout, work, progress); });
 }

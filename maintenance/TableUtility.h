@@ -37,8 +37,8 @@ struct TableDescriptor
 };
 
 // Verification and repair of the tables of one data location, one table at a time. Work goes
-// through sessions named by handles; a session holds the exclusive write lock of every table it
-// verifies or rebuilds until it ends, so nobody writes to a table while it is being repaired.
+// through sessions named by handles. A table is verified and rebuilt under its exclusive write lock,
+// so nobody writes to it meanwhile; a table that another program holds is refused at once.
 // Every call answers with the data layer's error, None meaning success.
 class TableUtility
 {
@@ -97,7 +97,8 @@ private:
 
     DataError session(Handle handle, Session **found);
     DataError tableOf(Session &session, const QString &table, const TableDef **definition);
-    DataError lockTable(Session &session, const TableDef &table);
+    // Runs the work while holding the table's exclusive write lock.
+    DataError whileLocked(Session &session, const TableDef &table, const std::function<DataError()> &work);
     void report(int percent, int phase) const;
 
     AliasSettings m_settings;

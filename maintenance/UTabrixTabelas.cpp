@@ -19,7 +19,6 @@
 
 namespace {
 
-const QString VerifyTable = QStringLiteral("VERIFY.DB");
 const QString BackupTable = QStringLiteral("Backup.Db");
 const QString KeyViolationTable = QStringLiteral("KEYVIOL.DB");
 const QString ProblemTable = QStringLiteral("PROBLEM.DB");

@@ -1,3 +1,5 @@
+#include "AnalogClock.h"
+#include "Clock.h"
 #include "DataTestSupport.h"
 #include "MessageBoxes.h"
 #include "SchemaNames.h"
@@ -11,6 +13,7 @@
 #include <QPushButton>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QTimer>
 #include <QtTest>
 
 namespace {
@@ -75,6 +78,9 @@ private Q_SLOTS:
     void tableHeldByAnotherProgramStopsTheRun_data() { DataTestSupport::addBackendRows(); }
     void tableHeldByAnotherProgramStopsTheRun();
     void unusableLocationLeavesNoRun();
+    void clockFollowsTheTimeEverySecond();
+    void clockHourHandPointsAtTheHour_data();
+    void clockHourHandPointsAtTheHour();
 };
 
 void tst_TabrixWindow::startsWithTheWarning()
@@ -333,6 +339,45 @@ void tst_TabrixWindow::unusableLocationLeavesNoRun()
     QVERIFY(boxes.last().text.contains(QDir::toNativeSeparators(foreign.fileName())));
     QVERIFY(!child<QPushButton>(form, "btIniciar")->isEnabled());
     QVERIFY(child<QPushButton>(form, "btFechar")->isEnabled());
+}
+
+void tst_TabrixWindow::clockFollowsTheTimeEverySecond()
+{
+    TestHome home;
+    MessageBoxResponder boxes;
+    TFormTabrix form;
+    auto *timer = form.findChild<QTimer *>(QStringLiteral("Timer1"));
+    auto *clock = form.findChild<AnalogClock *>(QStringLiteral("Relogio"));
+    QVERIFY(timer && clock);
+    QVERIFY(timer->isActive());
+    QCOMPARE(timer->interval(), 1000);
+    Clock::setNow(QDateTime(QDate(2024, 3, 7), QTime(15, 42, 9)));
+    QVERIFY(QMetaObject::invokeMethod(timer, "timeout"));
+    Clock::reset();
+    QCOMPARE(clock->time(), QTime(15, 42, 9));
+}
+
+void tst_TabrixWindow::clockHourHandPointsAtTheHour_data()
+{
+    QTest::addColumn<QTime>("time");
+    QTest::addColumn<int>("side"); // +1: the hand lies right of the centre, -1: left
+    QTest::newRow("three in the afternoon") << QTime(15, 0) << 1;
+    QTest::newRow("nine in the morning") << QTime(9, 0) << -1;
+}
+
+void tst_TabrixWindow::clockHourHandPointsAtTheHour()
+{
+    QFETCH(QTime, time);
+    QFETCH(int, side);
+    AnalogClock clock;
+    clock.resize(200, 200);
+    clock.setTime(time);
+    QImage image(200, 200, QImage::Format_ARGB32);
+    image.fill(Qt::white);
+    clock.render(&image);
+    // On a 200-pixel face the hour hand reaches 50 pixels from the centre; the other hands point up.
+    QVERIFY(qGray(image.pixel(100 + side * 35, 100)) < 100);
+    QVERIFY(qGray(image.pixel(100 - side * 35, 100)) > 200);
 }
 
 QTEST_MAIN(tst_TabrixWindow)
