@@ -180,9 +180,15 @@ RowSamples::Scan KeysetReader::orderScan() const
     QStringList columns;
     for (const QString &column : m_orderColumns)
         columns.append(quotedColumn(column));
+    const QString list = columns.join(QLatin1String(", "));
     RowSamples::Scan scan;
-    scan.sql = QLatin1String("SELECT ") + columns.join(QLatin1String(", ")) + QLatin1String(" FROM ") + m_from
-               + whereClause({}, &scan.binds) + orderBy(Direction::Forward);
+    const QString where = whereClause({}, &scan.binds);
+    scan.ordered = QLatin1String("SELECT ") + list + QLatin1String(" FROM ") + m_from + where + orderBy(Direction::Forward);
+    scan.sampled = QStringLiteral("SELECT %1, tv_rn FROM (SELECT %1, ROW_NUMBER() OVER (%2) - 1 AS tv_rn FROM %3%4) s "
+                                  "WHERE tv_rn % %5 = 0 ORDER BY tv_rn")
+                       .arg(list, orderBy(Direction::Forward).trimmed(), m_from, where)
+                       .arg(RowSamples::Step);
+    scan.count = QLatin1String("SELECT COUNT(*) FROM ") + m_from + where;
     scan.columns = int(m_orderColumns.size());
     return scan;
 }

@@ -4,11 +4,14 @@
 #include <QDate>
 #include <QDateTime>
 #include <QSqlDatabase>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTime>
 
 #include <algorithm>
+
+#include <sqlite3.h>
 
 namespace {
 
@@ -84,39 +87,112 @@ int RowSamples::compare(const QVariantList &a, const QVariantList &b)
 
 RowSamples::Answer RowSamples::read(const QSqlDatabase &connection, const Scan &scan, const std::atomic<bool> *cancelled)
 {
+    if (connection.driverName() == QLatin1String("QSQLITE"))
+        return readSqlite(connection, scan, cancelled);
+    return readServer(connection, scan);
+}
+
+RowSamples::Answer RowSamples::readSqlite(const QSqlDatabase &connection, const Scan &scan,
+                                          const std::atomic<bool> *cancelled)
+{
     Answer answer;
-    QSqlQuery query(connection);
-    query.setForwardOnly(true);
-    if (!query.prepare(scan.sql)) {
-        answer.error = query.lastError().text();
+    const QVariant handle = connection.driver()->handle();
+    sqlite3 *db = handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0
+                      ? *static_cast<sqlite3 *const *>(handle.data())
+                      : nullptr;
+    if (!db) {
+        answer.error = QStringLiteral("Conexão SQLite indisponível.");
         return answer;
     }
-    for (int i = 0; i < scan.binds.size(); ++i)
-        query.bindValue(i, scan.binds.at(i));
-    if (!query.exec()) {
-        answer.error = query.lastError().text();
+    sqlite3_stmt *statement = nullptr;
+    if (sqlite3_prepare_v2(db, scan.ordered.toUtf8().constData(), -1, &statement, nullptr) != SQLITE_OK) {
+        answer.error = QString::fromUtf8(sqlite3_errmsg(db));
         return answer;
+    }
+    for (int i = 0; i < scan.binds.size(); ++i) {
+        const QVariant &value = scan.binds.at(i);
+        if (value.isNull())
+            sqlite3_bind_null(statement, i + 1);
+        else if (isIntegral(value))
+            sqlite3_bind_int64(statement, i + 1, value.toLongLong());
+        else if (isNumber(value))
+            sqlite3_bind_double(statement, i + 1, value.toDouble());
+        else
+            sqlite3_bind_text(statement, i + 1, value.toString().toUtf8().constData(), -1, SQLITE_TRANSIENT);
     }
     qint64 row = 0;
-    while (query.next()) {
+    int step = SQLITE_ROW;
+    while ((step = sqlite3_step(statement)) == SQLITE_ROW) {
         if (row % Step == 0) {
             Sample sample;
             sample.number = row;
             sample.order.reserve(scan.columns);
-            for (int c = 0; c < scan.columns; ++c)
-                sample.order.append(query.value(c));
+            for (int c = 0; c < scan.columns; ++c) {
+                // The same types as the Qt driver gives for these columns.
+                switch (sqlite3_column_type(statement, c)) {
+                case SQLITE_INTEGER:
+                    sample.order.append(qlonglong(sqlite3_column_int64(statement, c)));
+                    break;
+                case SQLITE_FLOAT:
+                    sample.order.append(sqlite3_column_double(statement, c));
+                    break;
+                case SQLITE_NULL:
+                    sample.order.append(QVariant());
+                    break;
+                default:
+                    sample.order.append(QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(statement, c)),
+                                                          sqlite3_column_bytes(statement, c)));
+                    break;
+                }
+            }
             answer.samples.push_back(std::move(sample));
         }
         ++row;
         if (cancelled && row % CancelCheckRows == 0 && cancelled->load(std::memory_order_relaxed))
-            return answer;
+            break;
     }
-    if (query.lastError().isValid()) {
-        answer.error = query.lastError().text();
-        return answer;
-    }
+    if (step != SQLITE_DONE && step != SQLITE_ROW)
+        answer.error = QString::fromUtf8(sqlite3_errmsg(db));
+    sqlite3_finalize(statement);
     answer.rows = row;
-    answer.ok = true;
+    answer.ok = step == SQLITE_DONE;
+    return answer;
+}
+
+RowSamples::Answer RowSamples::readServer(const QSqlDatabase &connection, const Scan &scan)
+{
+    Answer answer;
+    QSqlQuery query(connection);
+    query.setForwardOnly(true);
+    const auto run = [&query, &scan, &answer](const QString &sql) {
+        if (!query.prepare(sql)) {
+            answer.error = query.lastError().text();
+            return false;
+        }
+        for (int i = 0; i < scan.binds.size(); ++i)
+            query.bindValue(i, scan.binds.at(i));
+        if (!query.exec()) {
+            answer.error = query.lastError().text();
+            return false;
+        }
+        return true;
+    };
+    if (!run(scan.sampled))
+        return answer;
+    while (query.next()) {
+        Sample sample;
+        sample.order.reserve(scan.columns);
+        for (int c = 0; c < scan.columns; ++c)
+            sample.order.append(query.value(c));
+        sample.number = query.value(scan.columns).toLongLong();
+        answer.samples.push_back(std::move(sample));
+    }
+    if (!run(scan.count))
+        return answer;
+    answer.rows = query.next() ? query.value(0).toLongLong() : 0;
+    answer.ok = !query.lastError().isValid();
+    if (!answer.ok)
+        answer.error = query.lastError().text();
     return answer;
 }
 

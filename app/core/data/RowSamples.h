@@ -27,10 +27,14 @@ public:
         qint64 number = 0;  // row number in the order
     };
 
-    // The scan: a SELECT of the order columns (and nothing else) in order, with its bound values.
+    // The scan, with its bound values: on SQLite `ordered` (the order columns of every visible row, in
+    // order) stepped through directly; on a server `sampled` (the same with their row number, only every
+    // Step-th row, numbered by the server) and `count`.
     struct Scan
     {
-        QString sql;
+        QString ordered;
+        QString sampled;
+        QString count;
         QVariantList binds;
         int columns = 0;
     };
@@ -83,6 +87,8 @@ private:
     };
 
     static Answer read(const QSqlDatabase &connection, const Scan &scan, const std::atomic<bool> *cancelled);
+    static Answer readSqlite(const QSqlDatabase &connection, const Scan &scan, const std::atomic<bool> *cancelled);
+    static Answer readServer(const QSqlDatabase &connection, const Scan &scan);
     void take(Answer answer);
     void dropFinishedJobs();
 

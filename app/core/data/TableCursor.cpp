@@ -206,10 +206,8 @@ struct TableCursor::Private
         eof = rows.isEmpty();
         index = rows.isEmpty() ? -1 : 0;
         // Every visible row is in this window: row numbers need no scan.
-        if (rows.size() < WindowRows) {
-            count = rows.size();
+        if (rows.size() < WindowRows)
             samples.setSmall(rows.isEmpty() ? QVariantList() : rows.first().order, rows.size());
-        }
         return true;
     }
 
