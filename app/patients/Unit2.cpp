@@ -104,7 +104,7 @@ void TFormCli::openTables()
     m_tbSexo->setObjectName(QStringLiteral("tbSexo"));
     m_tbEstCivil = new TableCursor(*database, QStringLiteral("EstCivil"), this);
     m_tbEstCivil->setObjectName(QStringLiteral("tbEstCivil"));
-    // Opened with the window as it always was, though nothing of it is read.
+    // Opened with the window like the two lists, though nothing of it is read.
     m_tbTipos = new TableCursor(*database, QStringLiteral("Tipos"), this);
     m_tbTipos->setObjectName(QStringLiteral("tbTipos"));
     for (TableCursor *table : {m_tbSexo, m_tbEstCivil, m_tbTipos}) {

@@ -1,8 +1,10 @@
+#include "Alias.h"
 #include "AppContext.h"
 #include "Clock.h"
 #include "DataTestSupport.h"
 #include "KeyTyping.h"
 #include "MessageBoxes.h"
+#include "PostalCodes.h"
 #include "RotinasGerais.h"
 #include "TableCursor.h"
 #include "UTervane.h"
@@ -143,6 +145,23 @@ private:
     QPointer<TFormCli> m_window;
 };
 
+bool addStreet(Database &database, QString *error)
+{
+    PostalCodeList list;
+    list.state = QStringLiteral("RJ");
+    list.cities.insert(3303302, QStringLiteral("NITERÓI"));
+    list.districts.insert(20, {3303302, QStringLiteral("ICARAÍ")});
+    PostalCodeList::Street street;
+    street.code = 2;
+    street.district = 20;
+    street.cep = QStringLiteral("24220031");
+    street.type = QStringLiteral("AVENIDA");
+    street.name = QStringLiteral("BETA");
+    street.fullName = QStringLiteral("AVENIDA BETA");
+    list.streets = {street};
+    return PostalCodes::clear(database, error) && PostalCodes::insert(database, list, error);
+}
+
 QVariantMap maria()
 {
     return {{"Cliente", "MARIA DA SILVA"},
@@ -186,6 +205,8 @@ private Q_SLOTS:
     void birthDateCheckedOnExit();
     void f8WhileEditingDoesNothing();
     void functionKeysActOnlyOnEnabledButtons();
+    void postalCodeLookupFillsTheAddressBeingEdited_data() { DataTestSupport::addBackendRows(); }
+    void postalCodeLookupFillsTheAddressBeingEdited();
     void arrowKeysJumpBetweenAddressAndTelephones_data();
     void arrowKeysJumpBetweenAddressAndTelephones();
     void notesTypedInCapitalsAndEnterStartsALine();
@@ -613,11 +634,65 @@ void tst_Cli::functionKeysActOnlyOnEnabledButtons()
     QVERIFY(registry.find("FormCalendario")->isVisible());
     registry.find("FormCalendario")->close();
 
+    // The postal-code lookup opens on top; the registry stays shown.
+    registry.edit("dbCliente")->setFocus();
+    registry.key(Qt::Key_F9);
+    QTRY_VERIFY(registry.find("FormCEP"));
+    QVERIFY(registry.find("FormCEP")->isVisible());
+    QVERIFY(registry.window()->isVisible());
+    registry.find("FormCEP")->close();
+    QTRY_VERIFY(!registry.find("FormCEP"));
+    registry.window()->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(registry.window()));
+    registry.edit("dbCliente")->setFocus();
+
     registry.key(Qt::Key_F8);
     QCOMPARE(registry.clientes().state(), TableCursor::State::Insert);
     registry.key(Qt::Key_F7);
     QCOMPARE(registry.clientes().state(), TableCursor::State::Browse);
     QCOMPARE(registry.edit("dbCliente")->text(), QStringLiteral("MARIA DA SILVA"));
+}
+
+void tst_Cli::postalCodeLookupFillsTheAddressBeingEdited()
+{
+    TERVANE_TEST_DATABASE(db);
+    QString error;
+    QVERIFY2(addStreet(db.database(), &error), qPrintable(error));
+    QVERIFY(WorkstationSettings::setPostalCodeState(QStringLiteral("RJ")));
+    const int cod = addPatient(db.database(), maria());
+    Registry registry(db.database());
+    MessageBoxResponder boxes;
+    QVERIFY(registry.open());
+    registry.click("btAlterar");
+    registry.edit("dbNumero")->setFocus();
+    registry.edit("dbNumero")->selectAll();
+    typeText(registry.edit("dbNumero"), QStringLiteral("301"));
+
+    registry.key(Qt::Key_F9);
+    QWidget *lookup = registry.find("FormCEP");
+    QVERIFY(lookup);
+    lookup->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(lookup));
+    QTRY_COMPARE(registry.focusName(), QStringLiteral("edCEP"));
+    typeText(QApplication::focusWidget(), QStringLiteral("24220031"));
+    registry.key(Qt::Key_Return);
+    QCOMPARE(registry.focusName(), QStringLiteral("GridLogradouros"));
+    registry.key(Qt::Key_Return);
+    QTRY_VERIFY(!registry.find("FormCEP"));
+    QVERIFY(boxes.boxes().isEmpty());
+
+    QCOMPARE(registry.edit("dbEndereco")->text(), QStringLiteral("AVENIDA BETA"));
+    QCOMPARE(registry.edit("dbNumero")->text(), QStringLiteral("301"));
+    QCOMPARE(registry.edit("dbBairro")->text(), QStringLiteral("ICARAÍ"));
+    QCOMPARE(registry.edit("dbCidade")->text(), QStringLiteral("NITERÓI"));
+    QCOMPARE(registry.edit("dbUF")->text(), QStringLiteral("RJ"));
+    QCOMPARE(registry.edit("dbCEP")->text(), QStringLiteral("24.220-031"));
+    registry.click("btSalvar");
+    QVERIFY(registry.isBrowsing());
+    const QVariantMap stored = storedPatient(db.database(), cod);
+    QCOMPARE(stored.value("Endereco").toString(), QStringLiteral("AVENIDA BETA"));
+    QCOMPARE(stored.value("Numero").toString(), QStringLiteral("301"));
+    QCOMPARE(stored.value("CEP").toString(), QStringLiteral("24.220-031"));
 }
 
 void tst_Cli::arrowKeysJumpBetweenAddressAndTelephones_data()
