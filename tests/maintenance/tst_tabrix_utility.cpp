@@ -11,6 +11,8 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QScopeGuard>
+#include <QUuid>
 #include <QtTest>
 
 namespace {
@@ -100,6 +102,7 @@ private Q_SLOTS:
     void countersNeverGoBack_data();
     void countersNeverGoBack();
     void stoppedWhenTheLayoutDiffers();
+    void withoutAmcheckVerificationIsNotCompleted();
 };
 
 void tst_TabrixUtility::healthyTableKeepsItsRows()
@@ -353,6 +356,37 @@ void tst_TabrixUtility::stoppedWhenTheLayoutDiffers()
     TERVANE_VERIFY_SQL(query, exec(QStringLiteral("SELECT \"extra\" FROM \"avisos\"")));
     QVERIFY(query.next());
     QCOMPARE(query.value(0).toString(), QStringLiteral("guardar"));
+}
+
+void tst_TabrixUtility::withoutAmcheckVerificationIsNotCompleted()
+{
+    PostgresTestServer server;
+    TERVANE_REQUIRE_POSTGRES(server);
+    TestDatabase database(QStringLiteral("postgres"));
+    QString error;
+    QVERIFY2(database.create(&error), qPrintable(error));
+    // A user who may read and write the tables but not install extensions.
+    const QString role = QStringLiteral("tabrix_%1").arg(QUuid::createUuid().toString(QUuid::Id128).left(16));
+    QSqlQuery query(database.database().connection());
+    TERVANE_VERIFY_SQL(query, exec(QStringLiteral("CREATE ROLE %1 LOGIN NOSUPERUSER").arg(role)));
+    const auto dropRole = qScopeGuard([&] {
+        QSqlQuery cleanup(database.database().connection());
+        cleanup.exec(QStringLiteral("DROP OWNED BY %1").arg(role));
+        cleanup.exec(QStringLiteral("DROP ROLE %1").arg(role));
+    });
+    TERVANE_VERIFY_SQL(query, exec(QStringLiteral("GRANT ALL ON ALL TABLES IN SCHEMA public TO %1").arg(role)));
+    TERVANE_VERIFY_SQL(query, exec(QStringLiteral("GRANT ALL ON ALL SEQUENCES IN SCHEMA public TO %1").arg(role)));
+    AliasSettings plain = database.settings();
+    plain.user = role;
+
+    TableUtility utility(plain);
+    TableUtility::Handle handle = 0;
+    VERIFY_DATA(utility.init(&handle));
+    int level = -1;
+    VERIFY_DATA(utility.verifyTable(handle, QStringLiteral("produtos"), &level));
+    QCOMPARE(level, int(TableUtility::NotCompleted));
+    QVERIFY(utility.findings().join(QLatin1Char(' ')).contains(QLatin1String("amcheck")));
+    VERIFY_DATA(utility.exit(handle));
 }
 
 QTEST_GUILESS_MAIN(tst_TabrixUtility)
