@@ -14,6 +14,8 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QProcess>
@@ -90,6 +92,16 @@ public:
         m_window = new TFormCli;
         m_window->show();
         return QTest::qWaitForWindowActive(m_window);
+    }
+    // As the search window opens it inside the main frame.
+    QMdiSubWindow *openIn(QMdiArea *area)
+    {
+        m_window = new TFormCli;
+        QMdiSubWindow *frame = area->addSubWindow(m_window);
+        frame->setAttribute(Qt::WA_DeleteOnClose);
+        frame->move(200, 150);
+        m_window->show();
+        return frame;
     }
 
     TFormCli *window() const { return m_window; }
@@ -213,8 +225,8 @@ private Q_SLOTS:
     void deleteAsksAndRemovesOnlyThePatient_data() { DataTestSupport::addBackendRows(); }
     void deleteAsksAndRemovesOnlyThePatient();
     void escapeCancelsAPendingChange();
-    void mainToolbarHiddenWhileOpen_data();
-    void mainToolbarHiddenWhileOpen();
+    void opensAtTheTopLeftWithTheMainToolbarHidden_data();
+    void opensAtTheTopLeftWithTheMainToolbarHidden();
     void patientHeldByAnotherProcessStaysBrowsing_data() { DataTestSupport::addBackendRows(); }
     void patientHeldByAnotherProcessStaysBrowsing();
 };
@@ -798,34 +810,33 @@ void tst_Cli::escapeCancelsAPendingChange()
     registry.clientes().cancel();
 }
 
-void tst_Cli::mainToolbarHiddenWhileOpen_data()
+void tst_Cli::opensAtTheTopLeftWithTheMainToolbarHidden_data()
 {
     QTest::addColumn<bool>("visibleBefore");
     QTest::newRow("toolbar shown") << true;
     QTest::newRow("toolbar already hidden") << false;
 }
 
-void tst_Cli::mainToolbarHiddenWhileOpen()
+void tst_Cli::opensAtTheTopLeftWithTheMainToolbarHidden()
 {
     QFETCH(bool, visibleBefore);
     TestDatabase db(QStringLiteral("sqlite"));
     QString error;
     QVERIFY2(db.create(&error), qPrintable(error));
     QVERIFY(addPatient(db.database(), maria()) > 0);
-    auto mainWindow = new TFormTervane;
-    QPointer<TFormTervane> guard(mainWindow);
+    auto mainWindow = std::make_unique<TFormTervane>();
     mainWindow->show();
     mainWindow->barra()->setVisible(visibleBefore);
-    {
-        Registry registry(db.database());
-        MessageBoxResponder boxes;
-        QVERIFY(registry.open());
-        QVERIFY(!mainWindow->barra()->isVisible());
-        registry.click("btFechar");
-        QTRY_VERIFY(!registry.window());
-        QCOMPARE(mainWindow->barra()->isVisible(), visibleBefore);
-    }
-    delete guard.data();
+    Registry registry(db.database());
+    MessageBoxResponder boxes;
+    QPointer<QMdiSubWindow> frame = registry.openIn(mainWindow->mdiArea());
+    QVERIFY(frame);
+    QCOMPARE(frame->pos(), QPoint(0, 0));
+    QVERIFY(!mainWindow->barra()->isVisible());
+    registry.click("btFechar");
+    QTRY_VERIFY(!frame);
+    QVERIFY(!registry.window());
+    QCOMPARE(mainWindow->barra()->isVisible(), visibleBefore);
 }
 
 void tst_Cli::patientHeldByAnotherProcessStaysBrowsing()
