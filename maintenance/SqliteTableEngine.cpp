@@ -6,6 +6,7 @@
 #include "TableUtility.h"
 
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSet>
 #include <QSqlDriver>
 #include <QVariant>
@@ -285,10 +286,15 @@ DataError SqliteEngine::verify(const TableDef &table, const Progress &progress, 
         return noHandle();
     const QString name = SchemaNames::table(table);
     *level = TableUtility::NoErrors;
+    DataError error;
+    // The check holds the database's write lock, so nobody writes while it runs; a program that is
+    // writing now makes it fail with the engine's word for it. It never writes, so it ends in a rollback.
+    if (!exec(QStringLiteral("BEGIN IMMEDIATE"), &error))
+        return error;
+    const auto endCheck = qScopeGuard([this] { rollback(); });
     ProgressMeter meter(m_db, progress);
 
     meter.start(TableUtility::Header, 0);
-    DataError error;
     const QStringList columns = storedColumns(name, &error);
     const QStringList indexes = storedIndexes(name, &error);
     if (error.isError())

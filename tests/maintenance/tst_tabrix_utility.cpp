@@ -103,6 +103,7 @@ private Q_SLOTS:
     void countersNeverGoBack();
     void stoppedWhenTheLayoutDiffers();
     void withoutAmcheckVerificationIsNotCompleted();
+    void writerElsewhereStopsVerification();
 };
 
 void tst_TabrixUtility::healthyTableKeepsItsRows()
@@ -386,6 +387,29 @@ void tst_TabrixUtility::withoutAmcheckVerificationIsNotCompleted()
     VERIFY_DATA(utility.verifyTable(handle, QStringLiteral("produtos"), &level));
     QCOMPARE(level, int(TableUtility::NotCompleted));
     QVERIFY(utility.findings().join(QLatin1Char(' ')).contains(QLatin1String("amcheck")));
+    VERIFY_DATA(utility.exit(handle));
+}
+
+void tst_TabrixUtility::writerElsewhereStopsVerification()
+{
+    TestDatabase database(QStringLiteral("sqlite"));
+    QString error;
+    QVERIFY2(database.create(&error), qPrintable(error));
+    const RawFile writer(databaseFile(database.settings()));
+    QSqlQuery write(writer.connection());
+    TERVANE_VERIFY_SQL(write, exec(QStringLiteral("BEGIN IMMEDIATE")));
+    TERVANE_VERIFY_SQL(write, exec(QStringLiteral("INSERT INTO \"avisos\" (\"avisos\") VALUES ('EM ANDAMENTO')")));
+
+    TableUtility utility(database.settings());
+    TableUtility::Handle handle = 0;
+    VERIFY_DATA(utility.init(&handle));
+    int level = -1;
+    const DataError refused = utility.verifyTable(handle, QStringLiteral("avisos"), &level);
+    QVERIFY(refused.isError());
+    QVERIFY2(refused.text.contains(QLatin1String("locked")), qPrintable(refused.text));
+    TERVANE_VERIFY_SQL(write, exec(QStringLiteral("COMMIT")));
+    VERIFY_DATA(utility.verifyTable(handle, QStringLiteral("avisos"), &level));
+    QCOMPARE(level, int(TableUtility::NoErrors));
     VERIFY_DATA(utility.exit(handle));
 }
 
