@@ -145,6 +145,11 @@ private Q_SLOTS:
     void ctrlDeleteAsks();
     void menuItemOpensInFrameAndToolbarComesBack_data();
     void menuItemOpensInFrameAndToolbarComesBack();
+
+private:
+    // The sample patients, for the tests that only read them.
+    SharedTestDatabases m_samples{
+        [](Database &database, QString *error) { return addPatients(database, SamplePatients, error); }};
 };
 
 void tst_Procurar::cleanup()
@@ -198,10 +203,8 @@ void tst_Procurar::phoneSearch()
 {
     QFETCH(QString, typed);
     QFETCH(QString, expected);
-    TERVANE_TEST_DATABASE(db);
-    QString error;
-    QVERIFY2(addPatients(db.database(), SamplePatients, &error), qPrintable(error));
-    SearchWindow search(db.database());
+    TERVANE_SHARED_DATABASE(database, m_samples);
+    SearchWindow search(*database);
     QVERIFY(search.isActive());
     MessageBoxResponder boxes;
 
@@ -239,10 +242,8 @@ void tst_Procurar::notFound()
     QFETCH(QString, field);
     QFETCH(QString, typed);
     QFETCH(QString, message);
-    TERVANE_TEST_DATABASE(db);
-    QString error;
-    QVERIFY2(addPatients(db.database(), SamplePatients, &error), qPrintable(error));
-    SearchWindow search(db.database());
+    TERVANE_SHARED_DATABASE(database, m_samples);
+    SearchWindow search(*database);
     QVERIFY(search.isActive());
     // Somewhere in the middle first, to see that a failed search does not move.
     search.typeIn(QStringLiteral("edProcNome"), QStringLiteral("CARLOS"));
@@ -282,10 +283,8 @@ void tst_Procurar::nameSearchIncremental()
     QFETCH(QString, typed);
     QFETCH(QStringList, currentAfterEachKey);
     QFETCH(bool, atEnd);
-    TERVANE_TEST_DATABASE(db);
-    QString error;
-    QVERIFY2(addPatients(db.database(), SamplePatients, &error), qPrintable(error));
-    SearchWindow search(db.database());
+    TERVANE_SHARED_DATABASE(database, m_samples);
+    SearchWindow search(*database);
     QVERIFY(search.isActive());
     QLineEdit *nome = search.edit(QStringLiteral("edProcNome"));
     nome->setFocus();
@@ -324,10 +323,8 @@ void tst_Procurar::addressSearchIncremental()
 {
     QFETCH(QString, typed);
     QFETCH(QString, expected);
-    TERVANE_TEST_DATABASE(db);
-    QString error;
-    QVERIFY2(addPatients(db.database(), SamplePatients, &error), qPrintable(error));
-    SearchWindow search(db.database());
+    TERVANE_SHARED_DATABASE(database, m_samples);
+    SearchWindow search(*database);
     QVERIFY(search.isActive());
 
     search.typeIn(QStringLiteral("edProcEnd"), typed);
@@ -369,10 +366,8 @@ void tst_Procurar::codeSearchAfterNameSwitchesOrder_data()
 
 void tst_Procurar::codeSearchAfterNameSwitchesOrder()
 {
-    TERVANE_TEST_DATABASE(db);
-    QString error;
-    QVERIFY2(addPatients(db.database(), SamplePatients, &error), qPrintable(error));
-    SearchWindow search(db.database());
+    TERVANE_SHARED_DATABASE(database, m_samples);
+    SearchWindow search(*database);
     QVERIFY(search.isActive());
     MessageBoxResponder boxes;
 
@@ -407,10 +402,8 @@ void tst_Procurar::fieldsClearedAfterRegistryCloses_data()
 void tst_Procurar::fieldsClearedAfterRegistryCloses()
 {
     QFETCH(bool, byDoubleClick);
-    TERVANE_TEST_DATABASE(db);
-    QString error;
-    QVERIFY2(addPatients(db.database(), SamplePatients, &error), qPrintable(error));
-    SearchWindow search(db.database());
+    TERVANE_SHARED_DATABASE(database, m_samples);
+    SearchWindow search(*database);
     QVERIFY(search.isActive());
     MessageBoxResponder boxes;
 
