@@ -30,6 +30,22 @@ sqlite3 *nativeHandle(Database &database)
     return nullptr;
 }
 
+QString columnList(const QStringList &columns)
+{
+    QStringList list;
+    for (const QString &column : columns)
+        list.append(quoted(column));
+    return list.join(QLatin1String(", "));
+}
+
+QString placeholders(qsizetype count)
+{
+    QStringList marks;
+    for (qsizetype i = 1; i <= count; ++i)
+        marks.append(QStringLiteral("?%1").arg(i));
+    return marks.join(QLatin1String(", "));
+}
+
 class Statement
 {
 public:
@@ -155,6 +171,19 @@ private:
     bool dropTable(const QString &table, DataError *error);
     bool refill(const TableDef &table, const QStringList &columns, const WorkTables &work, DataError *error);
     bool dropIfEmpty(const QString &table, DataError *error);
+    bool run(Statement &statement, DataError *error);
+
+    // Key counters that must never go back: AUTOINCREMENT keys in sqlite_sequence, other counters in
+    // tv_sequences.
+    struct Counters
+    {
+        QList<QPair<QString, qint64>> rowidKeys;
+        QList<QPair<QString, qint64>> columnKeys;
+    };
+    QList<QPair<QString, qint64>> counterValues(const QString &sql, const QString &table);
+    Counters readCounters(const QString &table);
+    bool forgetCounters(const Counters &counters, DataError *error);
+    bool restoreCounters(const Counters &counters, DataError *error);
 
     Database &m_database;
     sqlite3 *m_db;
@@ -395,22 +424,6 @@ bool SqliteEngine::createWorkTables(const QStringList &columns, const WorkTables
                    error);
 }
 
-QString columnList(const QStringList &columns)
-{
-    QStringList list;
-    for (const QString &column : columns)
-        list.append(quoted(column));
-    return list.join(QLatin1String(", "));
-}
-
-QString placeholders(qsizetype count)
-{
-    QStringList marks;
-    for (qsizetype i = 1; i <= count; ++i)
-        marks.append(QStringLiteral("?%1").arg(i));
-    return marks.join(QLatin1String(", "));
-}
-
 // One row read from the old table: its values, or why it could not be read.
 struct SavedRow
 {
@@ -573,12 +586,72 @@ bool SqliteEngine::dropIfEmpty(const QString &table, DataError *error)
     return exec(QStringLiteral("DROP TABLE %1").arg(quoted(table)), error);
 }
 
-// Counters that never go back: AUTOINCREMENT keys in sqlite_sequence, other counters in tv_sequences.
-struct Counters
+bool SqliteEngine::run(Statement &statement, DataError *error)
 {
-    QList<QPair<QString, qint64>> rowidKeys;
-    QList<QPair<QString, qint64>> columnKeys;
-};
+    if (statement.step() == SQLITE_DONE)
+        return true;
+    *error = engineError();
+    return false;
+}
+
+QList<QPair<QString, qint64>> SqliteEngine::counterValues(const QString &sql, const QString &table)
+{
+    QList<QPair<QString, qint64>> values;
+    Statement query(m_db, sql);
+    if (!query.prepared())
+        return values; // this location has no counter table of that kind
+    query.bind(1, table);
+    while (query.step() == SQLITE_ROW)
+        values.append({query.text(0), query.int64(1)});
+    return values;
+}
+
+SqliteEngine::Counters SqliteEngine::readCounters(const QString &table)
+{
+    return {counterValues(QStringLiteral("SELECT name, seq FROM sqlite_sequence WHERE name = ?1"), table),
+            counterValues(QStringLiteral("SELECT name, value FROM tv_sequences "
+                                         "WHERE substr(name, 1, length(?1) + 1) = ?1 || '.'"),
+                          table)};
+}
+
+// The fresh table's statements start its counters anew; their old rows would be in the way.
+bool SqliteEngine::forgetCounters(const Counters &counters, DataError *error)
+{
+    for (const auto &counter : counters.columnKeys) {
+        Statement forget(m_db, QStringLiteral("DELETE FROM tv_sequences WHERE name = ?1"));
+        forget.bind(1, counter.first);
+        if (!run(forget, error))
+            return false;
+    }
+    return true;
+}
+
+// Counters never go back, also where the last rows had been deleted before the rebuild.
+bool SqliteEngine::restoreCounters(const Counters &counters, DataError *error)
+{
+    for (const auto &counter : counters.rowidKeys) {
+        Statement raise(m_db, QStringLiteral("UPDATE sqlite_sequence SET seq = max(seq, ?2) WHERE name = ?1"));
+        raise.bind(1, counter.first);
+        raise.bind(2, counter.second);
+        if (!run(raise, error))
+            return false;
+        if (sqlite3_changes(m_db) > 0)
+            continue;
+        Statement add(m_db, QStringLiteral("INSERT INTO sqlite_sequence (name, seq) VALUES (?1, ?2)"));
+        add.bind(1, counter.first);
+        add.bind(2, counter.second);
+        if (!run(add, error))
+            return false;
+    }
+    for (const auto &counter : counters.columnKeys) {
+        Statement raise(m_db, QStringLiteral("UPDATE tv_sequences SET value = max(value, ?2) WHERE name = ?1"));
+        raise.bind(1, counter.first);
+        raise.bind(2, counter.second);
+        if (!run(raise, error))
+            return false;
+    }
+    return true;
+}
 
 DataError SqliteEngine::rebuild(const TableDef &table, const WorkTables &work, const Progress &progress)
 {
@@ -586,78 +659,38 @@ DataError SqliteEngine::rebuild(const TableDef &table, const WorkTables &work, c
         return noHandle();
     const QString name = SchemaNames::table(table);
     DataError error;
-    QStringList findings;
-    if (columnsDiffer(table, storedColumns(name, &error), &findings) || error.isError()) {
-        if (error.isError())
-            return error;
-        return {DataError::Kind::Engine,
-                QStringLiteral("A tabela %1 não pode ser reconstruída: %2").arg(table.name, findings.join(QLatin1Char(' ')))};
-    }
-    const QStringList columns = expectedColumns(table);
+    const QStringList stored = storedColumns(name, &error);
     const QStringList indexes = storedIndexes(name, &error);
     if (error.isError())
         return error;
+    QStringList findings;
+    if (columnsDiffer(table, stored, &findings)) {
+        return {DataError::Kind::Engine, QStringLiteral("A tabela %1 não pode ser reconstruída: %2")
+                                             .arg(table.name, findings.join(QLatin1Char(' ')))};
+    }
+    const QStringList columns = expectedColumns(table);
 
     ProgressMeter meter(m_db, progress);
     meter.start(TableUtility::Rebuild, rowEstimate(name) * (columns.size() * 12 + indexes.size() * 30 + 60));
 
-    const auto readCounters = [&](const QString &sql, const QString &argument) {
-        QList<QPair<QString, qint64>> values;
-        Statement query(m_db, sql);
-        if (!query.prepared())
-            return values; // the counter table does not exist in this location
-        query.bind(1, argument);
-        while (query.step() == SQLITE_ROW)
-            values.append({query.text(0), query.int64(1)});
-        return values;
-    };
-
+    // First every readable row goes into the backup, then the table is made afresh from it.
     const std::set<qint64> keys = salvageKeys(name, indexes);
-    const Counters counters{
-        readCounters(QStringLiteral("SELECT name, seq FROM sqlite_sequence WHERE name = ?1"), name),
-        readCounters(QStringLiteral("SELECT name, value FROM tv_sequences WHERE substr(name, 1, length(?1) + 1) = ?1 || '.'"),
-                     name)};
-    const bool created = exec(QStringLiteral("BEGIN IMMEDIATE"), &error) && createWorkTables(columns, work, &error)
-                         && exec(QStringLiteral("COMMIT"), &error);
-    if (!created) {
+    const Counters counters = readCounters(name);
+    const bool kept = exec(QStringLiteral("BEGIN IMMEDIATE"), &error) && createWorkTables(columns, work, &error)
+                      && exec(QStringLiteral("COMMIT"), &error);
+    if (!kept) {
         rollback();
         return error;
     }
     if (!saveRows(name, columns, keys, work, &error))
         return error;
 
-    const auto run = [&](Statement &statement) {
-        if (statement.step() == SQLITE_DONE)
-            return true;
-        error = engineError();
-        return false;
-    };
-    bool rebuilt = exec(QStringLiteral("BEGIN IMMEDIATE"), &error) && dropTable(name, &error);
-    for (const auto &counter : counters.columnKeys) {
-        Statement forget(m_db, QStringLiteral("DELETE FROM tv_sequences WHERE name = ?1"));
-        forget.bind(1, counter.first);
-        rebuilt = rebuilt && run(forget);
-    }
+    bool rebuilt = exec(QStringLiteral("BEGIN IMMEDIATE"), &error) && dropTable(name, &error)
+                   && forgetCounters(counters, &error);
     for (const QString &statement : Schema::createStatements(m_database.dialect(), table))
         rebuilt = rebuilt && exec(statement, &error);
-    rebuilt = rebuilt && refill(table, columns, work, &error);
-    for (const auto &counter : counters.rowidKeys) {
-        // A dropped table loses its sqlite_sequence row; the refill may have made a lower one.
-        Statement raise(m_db, QStringLiteral("UPDATE sqlite_sequence SET seq = max(seq, ?2) WHERE name = ?1"));
-        Statement add(m_db, QStringLiteral("INSERT INTO sqlite_sequence (name, seq) VALUES (?1, ?2)"));
-        raise.bind(1, counter.first);
-        raise.bind(2, counter.second);
-        add.bind(1, counter.first);
-        add.bind(2, counter.second);
-        rebuilt = rebuilt && run(raise) && (sqlite3_changes(m_db) > 0 || run(add));
-    }
-    for (const auto &counter : counters.columnKeys) {
-        Statement raise(m_db, QStringLiteral("UPDATE tv_sequences SET value = max(value, ?2) WHERE name = ?1"));
-        raise.bind(1, counter.first);
-        raise.bind(2, counter.second);
-        rebuilt = rebuilt && run(raise);
-    }
-    rebuilt = rebuilt && dropIfEmpty(work.keyViolations, &error) && dropIfEmpty(work.problems, &error)
+    rebuilt = rebuilt && refill(table, columns, work, &error) && restoreCounters(counters, &error)
+              && dropIfEmpty(work.keyViolations, &error) && dropIfEmpty(work.problems, &error)
               && exec(QStringLiteral("COMMIT"), &error);
     if (!rebuilt) {
         rollback();
