@@ -145,6 +145,7 @@ private Q_SLOTS:
     void ctrlDeleteAsks();
     void menuItemOpensInFrameAndToolbarComesBack_data();
     void menuItemOpensInFrameAndToolbarComesBack();
+    void anotherProgramWindowKeepsTheFields();
 
 private:
     // The sample patients, for the tests that only read them.
@@ -603,6 +604,39 @@ void tst_Procurar::menuItemOpensInFrameAndToolbarComesBack()
     QTRY_VERIFY(mainWindow->mdiArea()->subWindowList().isEmpty());
     QCOMPARE(mainWindow->barra()->isVisible(), toolbarVisible);
     QVERIFY(!AppContext::instance().tbClientes());
+    mainWindow.reset();
+    Database::setCurrent(nullptr);
+}
+
+void tst_Procurar::anotherProgramWindowKeepsTheFields()
+{
+    // Like a message box over the frame: the main window loses and regains the focus, but the search
+    // window stays the active one inside it and is not "activated" again.
+    TestDatabase db(QStringLiteral("sqlite"));
+    QString error;
+    QVERIFY2(db.create(&error), qPrintable(error));
+    Database::setCurrent(&db.database());
+    auto mainWindow = std::make_unique<TFormTervane>();
+    PatientWindows::install(mainWindow.get());
+    mainWindow->enableItemPath({0, 0});
+    mainWindow->show();
+    QVERIFY(QTest::qWaitForWindowActive(mainWindow.get()));
+    mainWindow->itemAt({0, 0})->trigger();
+    auto search = qobject_cast<TFormProcurar *>(mainWindow->mdiArea()->activeSubWindow()->widget());
+    QVERIFY(search);
+    auto telefone = search->findChild<QLineEdit *>(QStringLiteral("edProcTel"));
+    QTRY_COMPARE(QApplication::focusWidget(), telefone);
+    typeText(telefone, QStringLiteral("2222"));
+
+    QWidget other;
+    other.show();
+    other.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&other));
+    other.hide();
+    mainWindow->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(mainWindow.get()));
+
+    QCOMPARE(telefone->text(), QStringLiteral("2222"));
     mainWindow.reset();
     Database::setCurrent(nullptr);
 }
