@@ -9,6 +9,7 @@
 #include "TableCursor.h"
 #include "UTervane.h"
 #include "Unit2.h"
+#include "Unit3.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -227,6 +228,7 @@ private Q_SLOTS:
     void escapeCancelsAPendingChange();
     void opensAtTheTopLeftWithTheMainToolbarHidden_data();
     void opensAtTheTopLeftWithTheMainToolbarHidden();
+    void newPatientFromTheSearchWindow();
     void patientHeldByAnotherProcessStaysBrowsing_data() { DataTestSupport::addBackendRows(); }
     void patientHeldByAnotherProcessStaysBrowsing();
 };
@@ -837,6 +839,43 @@ void tst_Cli::opensAtTheTopLeftWithTheMainToolbarHidden()
     QTRY_VERIFY(!frame);
     QVERIFY(!registry.window());
     QCOMPARE(mainWindow->barra()->isVisible(), visibleBefore);
+}
+
+void tst_Cli::newPatientFromTheSearchWindow()
+{
+    TestDatabase db(QStringLiteral("sqlite"));
+    QString error;
+    QVERIFY2(db.create(&error), qPrintable(error));
+    QVERIFY(addPatient(db.database(), maria()) > 0);
+    Database::setCurrent(&db.database());
+    QPointer<TFormProcurar> search = new TFormProcurar;
+    search->show();
+    QVERIFY(QTest::qWaitForWindowActive(search));
+    MessageBoxResponder boxes;
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F8);
+    QPointer<TFormCli> registry = search->findChild<TFormCli *>();
+    QVERIFY(registry);
+    QVERIFY(QTest::qWaitForWindowActive(registry));
+    QVERIFY(!search->isVisible());
+    QCOMPARE(search->tbClientes()->state(), TableCursor::State::Insert);
+    QTRY_VERIFY(QApplication::focusWidget());
+    QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("dbCliente"));
+    typeText(QApplication::focusWidget(), QStringLiteral("joão"));
+    registry->findChild<QLineEdit *>("dbTel1")->setFocus();
+    typeText(QApplication::focusWidget(), QStringLiteral("2622-9876"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F12);
+    QVERIFY(boxes.boxes().isEmpty());
+    QVERIFY(!AppContext::instance().NovoPaciente);
+    const int cod = search->tbClientes()->value("CodCliente").toInt();
+    QCOMPARE(storedPatient(db.database(), cod).value("Cliente").toString(), QStringLiteral("JOÃO"));
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    QTRY_VERIFY(!registry);
+    QVERIFY(search->isVisible());
+    QCOMPARE(search->tbClientes()->value("CodCliente").toInt(), cod);
+    delete search.data();
+    Database::setCurrent(nullptr);
 }
 
 void tst_Cli::patientHeldByAnotherProcessStaysBrowsing()
