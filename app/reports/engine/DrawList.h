@@ -38,6 +38,13 @@ struct DrawOp
     };
     static constexpr int KindCount = int(Kind::Text) + 1;
 
+    DrawOp() = default;
+    DrawOp(const DrawOp &) = default;
+    DrawOp &operator=(const DrawOp &) = default;
+    // Qt's value types move without throwing; saying so lets a growing list move its steps.
+    DrawOp(DrawOp &&) noexcept = default;
+    DrawOp &operator=(DrawOp &&) noexcept = default;
+
     Kind kind = Kind::Path;
     int mode = 0;
     qreal number = 0;

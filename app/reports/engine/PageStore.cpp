@@ -203,12 +203,21 @@ QString millimetres(qreal value)
 
 } // namespace
 
-PageText::PageText(const QFont &font)
-    : m_font(font)
+namespace {
+
+QFont pointSized(QFont font)
 {
-    if (m_font.pointSizeF() <= 0)
-        m_font.setPointSizeF(m_font.pixelSize() > 0 ? m_font.pixelSize() : 8);
+    if (font.pointSizeF() <= 0)
+        font.setPointSizeF(font.pixelSize() > 0 ? font.pixelSize() : 8);
+    return font;
 }
+
+} // namespace
+
+PageText::PageText(const QFont &font)
+    : m_font(pointSized(font))
+    , m_metrics(m_font, fineDevice())
+{}
 
 QPaintDevice *PageText::fineDevice()
 {
@@ -224,27 +233,27 @@ QPaintDevice *PageText::fineDevice()
 
 qreal PageText::ascentMm() const
 {
-    return QFontMetricsF(m_font, fineDevice()).ascent() / FineUnitsPerMm;
+    return m_metrics.ascent() / FineUnitsPerMm;
 }
 
 qreal PageText::descentMm() const
 {
-    return QFontMetricsF(m_font, fineDevice()).descent() / FineUnitsPerMm;
+    return m_metrics.descent() / FineUnitsPerMm;
 }
 
 qreal PageText::heightMm() const
 {
-    return QFontMetricsF(m_font, fineDevice()).height() / FineUnitsPerMm;
+    return m_metrics.height() / FineUnitsPerMm;
 }
 
 qreal PageText::lineSpacingMm() const
 {
-    return QFontMetricsF(m_font, fineDevice()).lineSpacing() / FineUnitsPerMm;
+    return m_metrics.lineSpacing() / FineUnitsPerMm;
 }
 
 qreal PageText::widthMm(const QString &text) const
 {
-    return QFontMetricsF(m_font, fineDevice()).horizontalAdvance(text) / FineUnitsPerMm;
+    return m_metrics.horizontalAdvance(text) / FineUnitsPerMm;
 }
 
 QStringList PageText::wrap(const QString &text, qreal widthMm, bool wordWrap) const

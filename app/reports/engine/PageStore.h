@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QFont>
+#include <QFontMetricsF>
 #include <QList>
 #include <QPointF>
 #include <QRectF>
@@ -47,6 +48,7 @@ public:
 
 private:
     QFont m_font;
+    QFontMetricsF m_metrics;
 };
 
 // One prepared page: a vector drawing list whose coordinates are millimetres from the paper's top left

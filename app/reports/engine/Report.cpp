@@ -12,6 +12,7 @@
 #include <QTextLayout>
 
 #include <algorithm>
+#include <unordered_map>
 #include <cmath>
 
 namespace Reports {
@@ -293,8 +294,12 @@ public:
                 }
             }
             started = true;
-            for (Band *detail : bandsOf(Band::Kind::Detail))
-                printChain(*detail);
+            for (Band *detail : bandsOf(Band::Kind::Detail)) {
+                if (detail->columns > 1)
+                    printColumns(*detail);
+                else
+                    printChain(*detail);
+            }
             m_data->next();
             ++m_context.rowsPrinted;
         }
@@ -417,6 +422,29 @@ private:
         return true;
     }
 
+    void printColumns(Band &band)
+    {
+        if (m_y + band.heightMm > m_bodyBottom + Epsilon && !atPageTop())
+            newPage();
+        paintBand(band, m_y, band.heightMm, true, true, false);
+        const qreal width = (m_printable.width() - band.columnSpacingMm * (band.columns - 1)) / band.columns;
+        for (int column = 0; column < band.columns; ++column) {
+            if (column > 0) {
+                m_data->next();
+                ++m_context.rowsPrinted;
+                if (m_data->eof())
+                    break;
+            }
+            if (!runHook(band))
+                continue;
+            const QPointF origin(m_printable.left() + column * (width + band.columnSpacingMm), m_y);
+            for (const auto &element : band.elements())
+                if (element->enabled)
+                    paintElement(*element, origin, true);
+        }
+        m_y += band.heightMm;
+    }
+
     void printSplit(Band &band, const std::vector<Flow> &flows, qreal height)
     {
         std::vector<qreal> done(flows.size(), 0);
@@ -502,10 +530,10 @@ private:
     void drawLine(const TextStyle &style, const QRectF &box, const QString &text)
     {
         painter().setPen(style.color);
-        PageText(style.font()).drawInBox(painter(), box, style.alignment, text);
+        textFor(style).drawInBox(painter(), box, style.alignment, text);
     }
 
-    void paintElement(const Element &element, QPointF origin)
+    void paintElement(const Element &element, QPointF origin, bool clipGrowingMemos = false)
     {
         QPainter &p = painter();
         const QRectF box = element.geometryMm.translated(origin);
@@ -516,7 +544,7 @@ private:
         } else if (auto computed = dynamic_cast<const ComputedText *>(&element)) {
             drawLine(computed->style, box, textOf(element));
         } else if (auto memo = dynamic_cast<const Memo *>(&element)) {
-            if (memo->overflow == Memo::Overflow::Clip)
+            if (memo->overflow == Memo::Overflow::Clip || clipGrowingMemos)
                 paintClippedMemo(*memo, box);
         } else if (auto line = dynamic_cast<const Line *>(&element)) {
             p.setPen(QPen(line->color, line->widthMm, Qt::SolidLine, Qt::FlatCap));
@@ -534,7 +562,7 @@ private:
 
     void paintClippedMemo(const Memo &memo, const QRectF &box)
     {
-        const PageText text(memo.style.font());
+        const PageText &text = textFor(memo.style);
         const qreal spacing = text.lineSpacingMm();
         const QStringList lines = text.wrap(textOf(memo), box.width(), memo.wordWrap);
         painter().setPen(memo.style.color);
@@ -591,7 +619,7 @@ private:
     {
         Flow flow;
         flow.box = memo.geometryMm;
-        const PageText text(memo.style.font());
+        const PageText &text = textFor(memo.style);
         const qreal spacing = text.lineSpacingMm();
         const QStringList lines = text.wrap(textOf(memo), memo.geometryMm.width(), memo.wordWrap);
         for (int i = 0; i < lines.size(); ++i)
@@ -646,8 +674,16 @@ private:
         return flow;
     }
 
+    // Fonts are measured once per report pass.
+    const PageText &textFor(const TextStyle &style) const
+    {
+        const QFont font = style.font();
+        return m_texts.try_emplace(font.key(), font).first->second;
+    }
+
     const PageSetup &m_setup;
     const std::vector<Band *> &m_bands;
+    mutable std::unordered_map<QString, PageText> m_texts;
     DataSource *m_data;
     std::function<void(int)> m_progress;
     RenderContext m_context;

@@ -204,6 +204,12 @@ public:
     // A band printed right after this one (detail child bands).
     Band *child = nullptr;
 
+    // Detail: rows printed side by side, each in a column of its own (label sheets). The band takes
+    // up to `columns` rows; its elements are placed in each column as in the first, and the hook runs
+    // once per row. Such a band keeps its height: growing memos are clipped to their boxes.
+    int columns = 1;
+    qreal columnSpacingMm = 0;
+
     template<typename T> T &add(QRectF geometryMm)
     {
         auto element = std::make_unique<T>();

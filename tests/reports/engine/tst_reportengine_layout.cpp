@@ -69,6 +69,7 @@ private Q_SLOTS:
     void clippedMemoPrintsOnlyTheLinesOfItsBox();
     void labelSheetConsumesThreeRowsPerBand_data();
     void labelSheetConsumesThreeRowsPerBand();
+    void multiColumnBandPrintsRowsSideBySide();
     void emptyReportPrintsOnePageWithItsFrame();
     void emptyReportWithoutPagesWhenAsked();
     void pageLabelsCountThePagesOfTheirReport();
@@ -228,6 +229,32 @@ void TestReportEngineLayout::labelSheetConsumesThreeRowsPerBand()
     QCOMPARE(QPageSize(QPageSize::Letter).size(QPageSize::Millimeter), store.page(0).sizeMm());
     if (rows == 7)
         COMPARE_WITH_REFERENCE(store, QStringLiteral("label-sheet"));
+}
+
+void TestReportEngineLayout::multiColumnBandPrintsRowsSideBySide()
+{
+    ListDataSource data(Fields, numberedRows(7));
+    Report report;
+    Band &labels = report.addBand(Band::Kind::Detail, 20);
+    labels.columns = 3;
+    labels.columnSpacingMm = 5; // columns of (190 - 10) / 3 = 60 mm
+    auto &memo = labels.add<Memo>(QRectF(2, 1, 50, 8));
+    memo.field = QStringLiteral("Cliente");
+    memo.overflow = Memo::Overflow::Grow;
+    labels.add<Label>(QRectF(2, 10, 50, 5)).text = QStringLiteral("etiqueta");
+    report.setDataSource(&data);
+
+    const PageStore store = report.prepare();
+    QCOMPARE(store.pageCount(), 1);
+    QStringList names;
+    for (const QString &line : store.page(0).textDump())
+        if (line.contains(QStringLiteral("PACIENTE")))
+            names << line.section(QLatin1Char(';'), 0, 0) + QLatin1Char(';') + line.section(QLatin1Char(';'), 2);
+    QCOMPARE(names, (QStringList{"12.0;PACIENTE 001", "77.0;PACIENTE 002", "142.0;PACIENTE 003",
+                                 "12.0;PACIENTE 004", "77.0;PACIENTE 005", "142.0;PACIENTE 006", "12.0;PACIENTE 007"}));
+    QCOMPARE(textsOf(store.page(0)).count(QStringLiteral("etiqueta")), 7);
+    const QStringList dump = store.page(0).textDump();
+    QVERIFY(dump.at(6).startsWith(QStringLiteral("12.0;31."))); // the second band, 20 mm below the first
 }
 
 void TestReportEngineLayout::emptyReportPrintsOnePageWithItsFrame()
