@@ -150,9 +150,15 @@ struct FilterBuilder
         const QString column = quoted(SchemaNames::column(def->name));
         switch (node.kind) {
         case Node::Kind::Compare: {
-            // A comparison with no value means "is empty" / "is not empty", as a filter on a blank field does.
+            // A comparison with no value means "is empty" / "is not empty", as a filter on a blank field
+            // does; a text is blank whether it holds no value or an empty text.
+            const bool equality = node.op == QLatin1String("=") || node.op == QLatin1String("<>");
+            const bool text = def->type == FieldType::Alpha || def->type == FieldType::Memo;
+            if (equality && text && node.values.first().toString().isEmpty())
+                return node.op == QLatin1String("=") ? QStringLiteral("(%1 IS NULL OR %1 = '')").arg(column)
+                                                     : QStringLiteral("(%1 IS NOT NULL AND %1 <> '')").arg(column);
             const QVariant stored = dialect.toStorage(def->type, node.values.first());
-            if (stored.isNull() && (node.op == QLatin1String("=") || node.op == QLatin1String("<>")))
+            if (stored.isNull() && equality)
                 return column + (node.op == QLatin1String("=") ? QLatin1String(" IS NULL") : QLatin1String(" IS NOT NULL"));
             return column + QLatin1Char(' ') + node.op + QLatin1Char(' ') + bind(*def, node.values.first());
         }

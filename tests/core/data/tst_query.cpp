@@ -41,9 +41,14 @@ QList<QVariantMap> patientRows()
                            {QStringLiteral("Peso"), peso},
                            {QStringLiteral("Visitas"), visitas}};
     };
+    // Only the first has a note; the second's is an empty text.
+    QVariantMap first = row(QStringLiteral("BEATRIZ"), QDate(1980, 5, 10), true, 60.5, 3);
+    first.insert(QStringLiteral("Obs"), QStringLiteral("ALERGIA"));
+    QVariantMap second = row(QStringLiteral("álvaro"), QDate(1975, 12, 1), false, 80.0, 0);
+    second.insert(QStringLiteral("Obs"), QStringLiteral(""));
     return {
-        row(QStringLiteral("BEATRIZ"), QDate(1980, 5, 10), true, 60.5, 3),
-        row(QStringLiteral("álvaro"), QDate(1975, 12, 1), false, 80.0, 0),
+        first,
+        second,
         row(QStringLiteral("ANTÔNIO"), QVariant(), QVariant(), QVariant(), QVariant()),
         row(Injection, QDate(1990, 5, 31), true, 72.25, 1),
         row(QStringLiteral("ÂNGELA"), QDate(2000, 1, 15), true, 55.0, 7),
@@ -88,6 +93,10 @@ QList<ConditionCase> conditionCases()
         {"equals a value holding SQL", C::equals(nome, Injection), {4}},
         {"quote trick is data", C::equals(nome, QStringLiteral("x' OR '1'='1")), {}},
         {"equals no date means empty", C::equals(nascimento, QDate()), {3}},
+        {"equals no text means blank", C::equals(QStringLiteral("Obs"), QString()), {2, 3, 4, 5, 6}},
+        {"equals empty text means blank", C::equals(QStringLiteral("Obs"), QStringLiteral("")), {2, 3, 4, 5, 6}},
+        {"not equals no text means filled", C::notEquals(QStringLiteral("Obs"), QString()), {1}},
+        {"not equals empty text means filled", C::notEquals(QStringLiteral("Obs"), QStringLiteral("")), {1}},
         {"not equals logical skips empty", C::notEquals(QStringLiteral("Ativo"), true), {2, 6}},
         {"less number", C::less(peso, 60.5), {5}},
         {"less or equal number", C::lessOrEqual(peso, 60.5), {1, 5}},
