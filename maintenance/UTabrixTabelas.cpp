@@ -121,7 +121,6 @@ TFormTabrix::TFormTabrix(QWidget *parent)
     Accessibility::nameControls(this);
 
     auto *keys = new KeyPreview(this);
-    keys->setEnterAsTab(false);
     // Esc is "&Fechar": it acts only while the button is enabled, never during a run.
     keys->bindKey(Qt::Key_Escape, m_btFechar);
 
