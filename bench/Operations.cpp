@@ -4,6 +4,7 @@
 #include "Database.h"
 #include "Dialect.h"
 #include "Generator.h"
+#include "KeyLookup.h"
 #include "Query.h"
 #include "SchemaNames.h"
 #include "SyntheticData.h"
@@ -12,6 +13,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
+#include <algorithm>
 #include <limits>
 #include <memory>
 #include <utility>
@@ -190,13 +192,19 @@ std::shared_ptr<TableCursor> openCursor(Database &database, const QString &table
     return cursor;
 }
 
-Operation findNearestTyped(Database &database, const Inputs &inputs, int repetitions)
+// The screen of patients from the first name at or after a folded prefix.
+std::shared_ptr<RawStatement> nearestScreen(Database &database)
 {
-    auto nearest = std::make_shared<RawStatement>(
+    return std::make_shared<RawStatement>(
         database, QStringLiteral("SELECT %1 FROM clientes WHERE tv_k_cliente >= ? "
                                  "ORDER BY tv_k_cliente%N, codcliente LIMIT %2")
                       .arg(PatientGridColumns)
                       .arg(ScreenRows));
+}
+
+Operation findNearestTyped(Database &database, const Inputs &inputs, int repetitions)
+{
+    auto nearest = nearestScreen(database);
     QString error;
     std::shared_ptr<TableCursor> cursor = openCursor(database, QStringLiteral("Clientes"), QStringLiteral("Cliente"), &error);
     const QStringList prefixes = inputs.typedPrefixes;
@@ -402,8 +410,9 @@ Operation nextPurchaseDay(Database &database, bool screenOnly, int repetitions)
                                  "LEFT JOIN clientes cl ON cl.codcliente = CAST(c.codcliente AS INTEGER) "
                                  "ORDER BY c.codcliente, c.controlecrm")
                       .arg(limit));
-    QString error;
-    std::shared_ptr<TableCursor> patients = openCursor(database, QStringLiteral("Clientes"), QString(), &error);
+    auto patients = std::make_shared<KeyLookup>(database, QStringLiteral("Clientes"), QStringList{QStringLiteral("CodCliente")},
+                                                QStringList{QStringLiteral("Cliente"), QStringLiteral("Tel1"), QStringLiteral("Tel2")});
+    const QString error = patients->lastError();
     const auto day = [](int repetition) { return SyntheticPurchases::typicalDay().addDays(repetition % DaysOfPurchases); };
     const int rowLimit = screenOnly ? ScreenRows : std::numeric_limits<int>::max();
 
@@ -411,7 +420,7 @@ Operation nextPurchaseDay(Database &database, bool screenOnly, int repetitions)
     operation.name = screenOnly ? QStringLiteral("next_purchase_day_first_screen") : QStringLiteral("next_purchase_day_all");
     operation.repetitions = repetitions;
     operation.project = [&database, patients, error, day, rowLimit](int repetition) {
-        if (!patients)
+        if (!error.isEmpty())
             return failed(error);
         QString failure;
         QStringList rows;
@@ -440,8 +449,8 @@ Operation nextPurchaseDay(Database &database, bool screenOnly, int repetitions)
             for (const auto &[id, code] : purchases) {
                 if (code != shownPatient) {
                     shownPatient = code;
-                    const bool found = patients->findKey({code.toInt()});
-                    name = found ? patients->value(QStringLiteral("Cliente")).toString() : QString();
+                    patients->find({code.toInt()});
+                    name = patients->value(QStringLiteral("Cliente")).toString();
                     patients->value(QStringLiteral("Tel1"));
                     patients->value(QStringLiteral("Tel2"));
                 }
@@ -543,6 +552,154 @@ Operation detailOfOnePatient(Database &database, const Inputs &inputs, int repet
     return operation;
 }
 
+// The codes of a grid screen read through the cursor's grid access, from row `top` on.
+QString gridScreen(const TableCursor &cursor, int top)
+{
+    QStringList codes;
+    const int rows = cursor.rowCount();
+    for (int i = qMax(0, top); i < qMin(rows, top + ScreenRows); ++i)
+        codes.append(number(cursor.valuesAt(i, PatientGrid).value(0)));
+    return codes.join(u',');
+}
+
+QString rawScreen(RawStatement &statement)
+{
+    QStringList codes;
+    while (statement.next())
+        codes.append(number(statement.value(0)));
+    statement.finish();
+    return codes.join(u',');
+}
+
+// A name typed key by key into a search field over a grid: the nearest row, its place in the grid and
+// the screen that starts there.
+Operation gridFindNearest(Database &database, const Inputs &inputs, int repetitions)
+{
+    auto nearest = nearestScreen(database);
+    QString error;
+    std::shared_ptr<TableCursor> cursor = openCursor(database, QStringLiteral("Clientes"), QStringLiteral("Cliente"), &error);
+    const QStringList prefixes = inputs.typedPrefixes;
+
+    Operation operation;
+    operation.name = QStringLiteral("grid_find_nearest_screen");
+    operation.repetitions = repetitions;
+    operation.project = [cursor, prefixes, error](int repetition) {
+        if (!cursor)
+            return failed(error);
+        bool ok = false;
+        Sample sample;
+        sample.ms = elapsedMs([&] {
+            ok = cursor->findNearest({prefixes.at(repetition % prefixes.size())});
+            const int top = cursor->currentIndex();
+            ok = ok && top >= 0;
+            sample.answer = gridScreen(*cursor, top);
+        });
+        return ok ? sample : failed(cursor->lastError().text);
+    };
+    operation.raw = [nearest, prefixes](int repetition) {
+        bool ok = false;
+        Sample sample;
+        sample.ms = elapsedMs([&] {
+            ok = nearest->exec({TextFold::fold(prefixes.at(repetition % prefixes.size()))});
+            if (ok)
+                sample.answer = rawScreen(*nearest);
+        });
+        return ok ? sample : failed(nearest->error());
+    };
+    return operation;
+}
+
+// The grid's scroll bar dragged to a place anywhere in the name order: the row there becomes current
+// and its screen is read.
+Operation gridScrollbarJump(Database &database, qint64 patients, int repetitions)
+{
+    auto offset = std::make_shared<RawStatement>(
+        database, QStringLiteral("SELECT %1 FROM clientes ORDER BY tv_k_cliente%N, codcliente LIMIT %2 OFFSET ?")
+                      .arg(PatientGridColumns)
+                      .arg(ScreenRows));
+    QString error;
+    std::shared_ptr<TableCursor> cursor = openCursor(database, QStringLiteral("Clientes"), QStringLiteral("Cliente"), &error);
+    const auto place = [patients](int repetition) {
+        return int((quint64(repetition + 1) * 104729ULL * 7919ULL) % quint64(qMax<qint64>(1, patients)));
+    };
+
+    Operation operation;
+    operation.name = QStringLiteral("grid_scrollbar_jump");
+    operation.repetitions = repetitions;
+    operation.project = [cursor, place, error](int repetition) {
+        if (!cursor)
+            return failed(error);
+        bool ok = false;
+        Sample sample;
+        sample.ms = elapsedMs([&] {
+            ok = cursor->moveTo(place(repetition));
+            sample.answer = gridScreen(*cursor, cursor->currentIndex());
+        });
+        return ok ? sample : failed(cursor->lastError().text);
+    };
+    operation.raw = [offset, place](int repetition) {
+        bool ok = false;
+        Sample sample;
+        sample.ms = elapsedMs([&] {
+            ok = offset->exec({place(repetition)});
+            if (ok)
+                sample.answer = rawScreen(*offset);
+        });
+        return ok ? sample : failed(offset->error());
+    };
+    return operation;
+}
+
+// Ctrl+Home and Ctrl+End in the grid, in turn: the first or last row and its screen.
+Operation gridFirstLast(Database &database, int repetitions)
+{
+    auto head = std::make_shared<RawStatement>(
+        database, QStringLiteral("SELECT %1 FROM clientes ORDER BY tv_k_cliente%N, codcliente LIMIT %2")
+                      .arg(PatientGridColumns)
+                      .arg(ScreenRows));
+    auto tail = std::make_shared<RawStatement>(
+        database, QStringLiteral("SELECT %1 FROM clientes ORDER BY tv_k_cliente DESC%L, codcliente DESC LIMIT %2")
+                      .arg(PatientGridColumns)
+                      .arg(ScreenRows));
+    QString error;
+    std::shared_ptr<TableCursor> cursor = openCursor(database, QStringLiteral("Clientes"), QStringLiteral("Cliente"), &error);
+
+    Operation operation;
+    operation.name = QStringLiteral("grid_first_last_screen");
+    operation.repetitions = repetitions;
+    operation.project = [cursor, error](int repetition) {
+        if (!cursor)
+            return failed(error);
+        bool ok = false;
+        Sample sample;
+        sample.ms = elapsedMs([&] {
+            const bool toFirst = repetition % 2 == 0;
+            ok = toFirst ? cursor->first() : cursor->last();
+            const int here = cursor->currentIndex();
+            sample.answer = gridScreen(*cursor, toFirst ? here : here - ScreenRows + 1);
+        });
+        return ok ? sample : failed(cursor->lastError().text);
+    };
+    operation.raw = [head, tail](int repetition) {
+        bool ok = false;
+        Sample sample;
+        sample.ms = elapsedMs([&] {
+            RawStatement &statement = repetition % 2 == 0 ? *head : *tail;
+            ok = statement.exec();
+            if (ok) {
+                sample.answer = rawScreen(statement);
+                if (repetition % 2 != 0) {
+                    QStringList codes = sample.answer.split(u',');
+                    std::reverse(codes.begin(), codes.end());
+                    sample.answer = codes.join(u',');
+                }
+            }
+        });
+        return ok ? sample : failed((repetition % 2 == 0 ? head : tail)->error());
+    };
+    return operation;
+}
+
 }
 
 namespace Operations {
@@ -556,6 +713,9 @@ QList<Operation> all(Database &database, const DataSetSize &size, int keystrokes
         findNearestTyped(database, inputs, keystrokes),
         findKeyByPhone(database, inputs, keystrokes),
         nextPrior(database, inputs, 2 * keystrokes),
+        gridFindNearest(database, inputs, keystrokes),
+        gridScrollbarJump(database, size.patients, keystrokes),
+        gridFirstLast(database, keystrokes),
         recordCount(database, heavy),
         nextPurchaseDay(database, true, heavy),
         nextPurchaseDay(database, false, qMax(3, heavy / 4)),
