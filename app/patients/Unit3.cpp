@@ -91,6 +91,12 @@ TFormProcurar::~TFormProcurar()
     // The registry may go down with this window; it must not call back into a half-destroyed one.
     if (m_registry)
         disconnect(m_registry, nullptr, this, nullptr);
+    forgetCurrentPatient();
+}
+
+void TFormProcurar::forgetCurrentPatient()
+{
+    // Another search window may have taken the place since.
     if (AppContext::instance().tbClientes() == m_tbClientes)
         AppContext::instance().setTbClientes(nullptr);
 }
@@ -384,8 +390,7 @@ void TFormProcurar::btFecharClick()
 void TFormProcurar::closeEvent(QCloseEvent *event)
 {
     m_tbClientes->close();
-    if (AppContext::instance().tbClientes() == m_tbClientes)
-        AppContext::instance().setTbClientes(nullptr);
+    forgetCurrentPatient();
     if (m_mainToolBar)
         m_mainToolBar->setVisible(m_mainToolBarWasVisible);
     m_mainToolBar.clear();

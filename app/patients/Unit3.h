@@ -40,6 +40,7 @@ private:
     void watchFrame(QMdiSubWindow *frame);
     QWidget *frame();
     void becameActive();
+    void forgetCurrentPatient();
 
     void searchFieldLeft(QWidget *old, QWidget *now);
     void edProcTelExit();

@@ -235,6 +235,9 @@ void tst_Procurar::notFound_data()
         QTest::newRow(QByteArray(prefix + "code beyond the last patient").constData()) << backend << QStringLiteral("edProcCod")
                                                                << QStringLiteral("999999")
                                                                << QStringLiteral("Este código não está cadastrado !");
+        QTest::newRow(QByteArray(prefix + "code that is not a number: the table's conversion error").constData())
+            << backend << QStringLiteral("edProcCod") << QStringLiteral("12a")
+            << QStringLiteral("'12A' não é um valor inteiro válido.");
     }
 }
 
