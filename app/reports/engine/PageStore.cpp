@@ -272,7 +272,12 @@ QStringList PageText::wrap(const QString &text, qreal widthMm, bool wordWrap) co
         layout.beginLayout();
         for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
             line.setLineWidth(widthMm * FineUnitsPerMm);
-            lines << paragraph.mid(line.textStart(), line.textLength()).trimmed();
+            QString text = paragraph.mid(line.textStart(), line.textLength());
+            // The blank a line was broken at stays behind; the paragraph's own text is kept as typed.
+            if (line.textStart() + line.textLength() < paragraph.size())
+                while (text.endsWith(QLatin1Char(' ')))
+                    text.chop(1);
+            lines << text;
         }
         layout.endLayout();
     }

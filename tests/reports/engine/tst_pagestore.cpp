@@ -162,6 +162,8 @@ void TestPageStore::wrapBreaksAtWordsAndKeepsLineBreaks()
     const QStringList lines = text.wrap(QStringLiteral("palavra palavra palavra\nfim"), width);
     QCOMPARE(lines, (QStringList{"palavra palavra", "palavra", "fim"}));
     QCOMPARE(text.wrap(QStringLiteral("palavra palavra palavra"), 5, false), QStringList{"palavra palavra palavra"});
+    // Blanks the text was typed with stay (a label line of a number without complement ends in one).
+    QCOMPARE(text.wrap(QStringLiteral("  Rua A, 1 "), 100), QStringList{"  Rua A, 1 "});
 }
 
 void TestPageStore::pdfOfAPageHasSearchableText()
