@@ -28,6 +28,7 @@ void build(Report &report, std::function<QString(const DataSource &row)> labelTe
 {
     report.page.paper = QPageSize::Letter;
     report.page.marginsMm = QMarginsF(6.35, 12.7, 3.175, 12.7);
+    report.printIfEmpty = false;
 
     Band &band = report.addBand(Band::Kind::Detail, RowHeightMm);
     QList<Memo *> labels;

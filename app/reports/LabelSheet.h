@@ -39,7 +39,8 @@ struct Address
 Address addressOf(const Reports::DataSource &row, const QString &stateField);
 
 // Sets up the sheet and its row band: each band fills its three labels from three rows, so the last
-// band of a selection that is not a multiple of three leaves its remaining labels empty.
+// band of a selection that is not a multiple of three leaves its remaining labels empty. A sheet
+// without rows has no page.
 void build(Reports::Report &report, std::function<QString(const Reports::DataSource &row)> labelText);
 
 } // namespace LabelSheet

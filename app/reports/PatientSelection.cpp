@@ -1,7 +1,9 @@
 #include "PatientSelection.h"
 
+#include "PrintProcedure.h"
 #include "Query.h"
 #include "QueryDataSource.h"
+#include "RotinasGerais.h"
 
 #include <QSet>
 
@@ -136,4 +138,14 @@ Reports::DataSource &PatientSelection::rows()
 int PatientSelection::rowsRead() const
 {
     return m_rows->rowsRead();
+}
+
+void PatientSelection::print(Reports::Report &report, qint16 &TotalPaginas, QWidget *owner)
+{
+    QString error;
+    if (!open(&error)) {
+        MostraErro(error, owner);
+        return;
+    }
+    PrintProcedure::print(report, TotalPaginas, owner);
 }

@@ -1,8 +1,6 @@
 #include "UETQPac.h"
 
 #include "LabelSheet.h"
-#include "PrintProcedure.h"
-#include "RotinasGerais.h"
 
 TFormETQPac::TFormETQPac(Database &database, int tipo)
     : m_selection(database, tipo)
@@ -16,17 +14,5 @@ TFormETQPac::TFormETQPac(Database &database, int tipo)
 
 void TFormETQPac::preview(QWidget *owner, qint16 &TotalPaginas)
 {
-    QString error;
-    if (!m_selection.open(&error)) {
-        MostraErro(error, owner);
-        return;
-    }
-    if (m_selection.rows().eof()) {
-        TotalPaginas = 0;
-        Reports::PageStore nothing;
-        nothing.title = m_report.title;
-        PrintProcedure::showPreview(nothing, owner);
-        return;
-    }
-    PrintProcedure::print(m_report, TotalPaginas, owner);
+    m_selection.print(m_report, TotalPaginas, owner);
 }

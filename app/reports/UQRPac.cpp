@@ -1,8 +1,6 @@
 #include "UQRPac.h"
 
 #include "Clock.h"
-#include "PrintProcedure.h"
-#include "RotinasGerais.h"
 
 using namespace Reports;
 
@@ -109,10 +107,5 @@ void TFormQRPac::buildColumns()
 
 void TFormQRPac::preview(QWidget *owner, qint16 &TotalPaginas)
 {
-    QString error;
-    if (!m_selection.open(&error)) {
-        MostraErro(error, owner);
-        return;
-    }
-    PrintProcedure::print(m_report, TotalPaginas, owner);
+    m_selection.print(m_report, TotalPaginas, owner);
 }
