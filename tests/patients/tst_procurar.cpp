@@ -601,9 +601,11 @@ void tst_Procurar::menuItemOpensInFrameAndToolbarComesBack()
     QVERIFY(frames.last()->isVisible());
     QCOMPARE(mainWindow->mdiArea()->activeSubWindow(), frames.last());
 
-    // The last one opened gives back what the first one found.
-    for (auto frame = frames.crbegin(); frame != frames.crend(); ++frame)
-        QTest::keyClick((*frame)->widget(), Qt::Key_Escape);
+    // The last one opened goes first, by its button; then the first one, which found the toolbar as it
+    // was, by Esc.
+    QTest::mouseClick(search->findChild<QAbstractButton *>(QStringLiteral("btFechar")), Qt::LeftButton);
+    QTRY_COMPARE(mainWindow->mdiArea()->subWindowList().size(), 1);
+    QTest::keyClick(frames.first()->widget(), Qt::Key_Escape);
     QTRY_VERIFY(mainWindow->mdiArea()->subWindowList().isEmpty());
     QCOMPARE(mainWindow->barra()->isVisible(), toolbarVisible);
     QVERIFY(!AppContext::instance().tbClientes());
