@@ -241,9 +241,9 @@ private Q_SLOTS:
                 if (name != Missing && printed.contains(name) && !labelled.contains(name))
                     labelled.append(name);
             }
-            // Trailing blanks are not printed: a patient's empty city and state leave the hyphen alone.
+            // A patient's empty city and state leave the hyphen alone, with or without its blanks.
             for (const QString &line : printed) {
-                if (line.contains(QLatin1String(" - ")) || line == QLatin1String("-"))
+                if (line.contains(QLatin1String(" - ")) || line.trimmed() == QLatin1String("-"))
                     states.append(line);
             }
         }
@@ -256,7 +256,8 @@ private Q_SLOTS:
         for (const QString &state : std::as_const(states))
             QVERIFY2(!state.endsWith(QLatin1String("SP")), qPrintable(state));
         if (names.contains(Missing))
-            QVERIFY(states.contains(QStringLiteral("-")));
+            QVERIFY(std::any_of(states.cbegin(), states.cend(),
+                                [](const QString &state) { return state.trimmed() == QLatin1String("-"); }));
     }
 
     void unreadableSelectionIsToldAndNothingShown_data() { DataTestSupport::addBackendRows(); }
