@@ -5,9 +5,7 @@
 #include "SchemaNames.h"
 #include "TableUtility.h"
 
-#include <QRegularExpression>
 #include <QScopeGuard>
-#include <QSet>
 #include <QSqlDriver>
 #include <QVariant>
 
@@ -160,8 +158,10 @@ private:
     qint64 rowEstimate(const QString &table);
     void rollback();
 
-    void checkIntegrity(const QString &table, const QStringList &indexes, int *level, QStringList *findings);
-    void readAllRows(const QString &table, int *level, QStringList *findings);
+    // Each answers whether its walk went through; what it met goes to the findings.
+    bool checkIntegrity(const QString &table, QStringList *findings);
+    bool walkIndexes(const QString &table, const QStringList &indexes, QStringList *findings);
+    bool readAllRows(const QString &table, QStringList *findings);
 
     std::set<qint64> salvageKeys(const QString &table, const QStringList &indexes);
     void walkTable(const QString &table, std::set<qint64> *keys);
@@ -250,63 +250,45 @@ void SqliteEngine::rollback()
         sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
 }
 
-void SqliteEngine::checkIntegrity(const QString &table, const QStringList &indexes, int *level,
-                                  QStringList *findings)
+bool SqliteEngine::checkIntegrity(const QString &table, QStringList *findings)
 {
-    // Damage in an index is repaired by the rebuild; damage in the table's own pages may cost rows.
-    QSet<qint64> indexRoots;
-    {
-        Statement roots(m_db, QStringLiteral("SELECT rootpage FROM sqlite_schema WHERE type = 'index' AND tbl_name = ?1"));
-        roots.bind(1, table);
-        while (roots.prepared() && roots.step() == SQLITE_ROW)
-            indexRoots.insert(roots.int64(0));
-    }
-    const auto namesAnIndex = [&](const QString &finding) {
-        for (const QString &index : indexes) {
-            if (finding.contains(QLatin1String("index ") + index))
-                return true;
-        }
-        static const QRegularExpression tree(QStringLiteral("^Tree (\\d+) "));
-        const QRegularExpressionMatch match = tree.match(finding);
-        return match.hasMatch() && indexRoots.contains(match.captured(1).toLongLong());
-    };
-
     Statement check(m_db, QStringLiteral("PRAGMA integrity_check(%1)").arg(quoted(table)));
-    if (!check.prepared()) {
-        findings->append(QStringLiteral("Verificação interrompida: ") + check.errorText());
-        *level = qMax(*level, int(TableUtility::NotCompleted));
-        return;
-    }
-    int rc;
-    while ((rc = check.step()) == SQLITE_ROW) {
+    int rc = SQLITE_ERROR;
+    while (check.prepared() && (rc = check.step()) == SQLITE_ROW) {
         for (const QString &line : check.text(0).split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
-            if (line == QLatin1String("ok") || line.startsWith(QLatin1String("*** in database")))
-                continue;
-            findings->append(line);
-            *level = qMax(*level, int(namesAnIndex(line) ? TableUtility::Repairable : TableUtility::CheckManually));
+            if (line != QLatin1String("ok") && !line.startsWith(QLatin1String("*** in database")))
+                findings->append(line);
         }
     }
-    if (rc != SQLITE_DONE) {
-        findings->append(QStringLiteral("Verificação interrompida: ") + check.errorText());
-        *level = qMax(*level, int(TableUtility::NotCompleted));
-    }
+    if (rc == SQLITE_DONE)
+        return true;
+    findings->append(QStringLiteral("Verificação interrompida: ") + check.errorText());
+    return false;
 }
 
-void SqliteEngine::readAllRows(const QString &table, int *level, QStringList *findings)
+bool SqliteEngine::walkIndexes(const QString &table, const QStringList &indexes, QStringList *findings)
 {
-    Statement scan(m_db, QStringLiteral("SELECT * FROM %1").arg(quoted(table)));
-    if (!scan.prepared()) {
-        findings->append(scan.errorText());
-        *level = qMax(*level, int(TableUtility::CheckManually));
-        return;
+    bool whole = true;
+    for (const QString &index : indexes) {
+        Statement walk(m_db, QStringLiteral("SELECT count(*) FROM %1 INDEXED BY %2").arg(quoted(table), quoted(index)));
+        if (!walk.prepared() || walk.step() != SQLITE_ROW) {
+            findings->append(QStringLiteral("Índice %1 ilegível: %2").arg(index, walk.errorText()));
+            whole = false;
+        }
     }
-    int rc;
-    while ((rc = scan.step()) == SQLITE_ROW) {
+    return whole;
+}
+
+bool SqliteEngine::readAllRows(const QString &table, QStringList *findings)
+{
+    Statement scan(m_db, QStringLiteral("SELECT * FROM %1 NOT INDEXED").arg(quoted(table)));
+    int rc = SQLITE_ERROR;
+    while (scan.prepared() && (rc = scan.step()) == SQLITE_ROW) {
     }
-    if (rc != SQLITE_DONE) {
-        findings->append(QStringLiteral("Registros ilegíveis: ") + scan.errorText());
-        *level = qMax(*level, int(TableUtility::CheckManually));
-    }
+    if (rc == SQLITE_DONE)
+        return true;
+    findings->append(QStringLiteral("Registros ilegíveis: ") + scan.errorText());
+    return false;
 }
 
 DataError SqliteEngine::verify(const TableDef &table, const Progress &progress, int *level, QStringList *findings)
@@ -338,13 +320,23 @@ DataError SqliteEngine::verify(const TableDef &table, const Progress &progress, 
     meter.finish();
 
     const qint64 rows = rowEstimate(name);
-    meter.start(TableUtility::Indexes, rows * 20 * (indexes.size() + 1));
-    checkIntegrity(name, indexes, level, findings);
+    meter.start(TableUtility::Indexes, rows * 25 * (indexes.size() + 1));
+    const qsizetype layoutFindings = findings->size();
+    const bool checked = checkIntegrity(name, findings);
+    const bool indexesWhole = walkIndexes(name, indexes, findings) && missing.isEmpty();
     meter.finish();
 
     meter.start(TableUtility::Data, rows * (columns.size() * 3 + 10));
-    readAllRows(name, level, findings);
+    const bool rowsWhole = readAllRows(name, findings);
     meter.finish();
+
+    // What matters is whether the rebuild can keep every row: it remakes indexes and pages from rows.
+    if (!rowsWhole)
+        *level = qMax(*level, int(TableUtility::CheckManually));
+    else if (!checked && indexesWhole)
+        *level = qMax(*level, int(TableUtility::NotCompleted));
+    else if (findings->size() > layoutFindings)
+        *level = qMax(*level, int(TableUtility::Repairable));
     return {};
 }
 

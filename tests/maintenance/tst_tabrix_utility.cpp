@@ -97,6 +97,7 @@ class tst_TabrixUtility : public QObject
 private Q_SLOTS:
     void healthyTableKeepsItsRows_data() { DataTestSupport::addBackendRows(); }
     void healthyTableKeepsItsRows();
+    void damagedPageLosesNoReadableRow_data();
     void damagedPageLosesNoReadableRow();
     void repeatedUniqueKeyMovesToKeyViolations();
     void countersNeverGoBack_data();
@@ -162,8 +163,20 @@ void tst_TabrixUtility::healthyTableKeepsItsRows()
     QCOMPARE(contents(), before);
 }
 
+void tst_TabrixUtility::damagedPageLosesNoReadableRow_data()
+{
+    QTest::addColumn<QString>("damaged"); // the b-tree that gets a broken page
+    QTest::addColumn<int>("level");
+    QTest::addColumn<bool>("rowsLost");
+    QTest::newRow("page of the table") << QStringLiteral("medicos") << int(TableUtility::CheckManually) << true;
+    QTest::newRow("page of an index") << QStringLiteral("tv_medicos_inome") << int(TableUtility::Repairable) << false;
+}
+
 void tst_TabrixUtility::damagedPageLosesNoReadableRow()
 {
+    QFETCH(QString, damaged);
+    QFETCH(int, level);
+    QFETCH(bool, rowsLost);
     TestDatabase database(QStringLiteral("sqlite"));
     QString error;
     QVERIFY2(database.create(&error), qPrintable(error));
@@ -194,8 +207,8 @@ void tst_TabrixUtility::damagedPageLosesNoReadableRow()
         const RawFile file(databaseFile(copy));
         original = file.rows(QStringLiteral("medicos"));
         pageSize = file.value(QStringLiteral("PRAGMA page_size")).toInt();
-        page = file.value(QStringLiteral("SELECT pageno FROM dbstat WHERE name = 'medicos' AND pagetype = 'leaf' "
-                                         "ORDER BY pageno LIMIT 1 OFFSET 20")).toLongLong();
+        page = file.value(QStringLiteral("SELECT pageno FROM dbstat WHERE name = '%1' AND pagetype = 'leaf' "
+                                         "ORDER BY pageno LIMIT 1 OFFSET 5").arg(damaged)).toLongLong();
     }
     QCOMPARE(original.size(), 3000);
     QVERIFY(page > 1 && pageSize > 0);
@@ -226,20 +239,18 @@ void tst_TabrixUtility::damagedPageLosesNoReadableRow()
             }
         }
     }
-    QVERIFY2(readable.size() < original.size() && readable.size() > original.size() / 2,
-             qPrintable(QString::number(readable.size())));
+    QVERIFY2(readable.size() > original.size() / 2, qPrintable(QString::number(readable.size())));
+    QCOMPARE(readable.size() < original.size(), rowsLost);
 
     TableUtility utility(copy);
     TableUtility::Handle handle = 0;
     VERIFY_DATA(utility.init(&handle));
-    int level = -1;
-    VERIFY_DATA(utility.verifyTable(handle, QStringLiteral("Medicos"), &level));
-    QCOMPARE(level, int(TableUtility::CheckManually));
-    QVERIFY(!utility.findings().isEmpty());
+    int found = -1;
+    VERIFY_DATA(utility.verifyTable(handle, QStringLiteral("Medicos"), &found));
+    QVERIFY2(found == level, qPrintable(utility.findings().join(QLatin1Char('\n'))));
     VERIFY_DATA(rebuild(utility, handle, QStringLiteral("Medicos")));
-    level = -1;
-    VERIFY_DATA(utility.verifyTable(handle, QStringLiteral("Medicos"), &level));
-    QCOMPARE(level, int(TableUtility::NoErrors));
+    VERIFY_DATA(utility.verifyTable(handle, QStringLiteral("Medicos"), &found));
+    QCOMPARE(found, int(TableUtility::NoErrors));
     VERIFY_DATA(utility.exit(handle));
 
     const RawFile file(databaseFile(copy));
