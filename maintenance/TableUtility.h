@@ -52,9 +52,9 @@ public:
     // Error levels of verifyTable().
     enum Level {
         NoErrors = 0,      // nothing found
-        Repairable = 1,    // only index entries or indexes are wrong: the rebuild remakes them
+        Repairable = 1,    // something found, but every row reads: the rebuild repairs it whole
         NotCompleted = 2,  // the check could not run to its end
-        CheckManually = 3, // damage in the table's own rows: the rebuild keeps what is readable
+        CheckManually = 3, // rows that cannot be read: the rebuild keeps the readable ones
         CannotRebuild = 4, // the stored table differs from its layout: a rebuild would lose columns
     };
 
