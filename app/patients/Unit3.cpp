@@ -37,8 +37,8 @@ struct ColumnSpec
 
 // Wide enough for what the fields hold; fixed, so that the grid never reads rows to size them.
 constexpr ColumnSpec GridColumns[] = {
-    {"CodCliente", "Prontuário", 70}, {"Tel1", "Telefone 1", 95},  {"Tel2", "Telefone 2", 95},
-    {"Cliente", "Paciente", 260},     {"Endereco", "Endereço", 240}, {"Numero", "Número", 60},
+    {"CodCliente", "Prontuário", 80}, {"Tel1", "Telefone 1", 95},  {"Tel2", "Telefone 2", 95},
+    {"Cliente", "Paciente", 250},     {"Endereco", "Endereço", 230}, {"Numero", "Número", 60},
     {"Complemento", "Complemento", 110}, {"Bairro", "Bairro", 150},
 };
 
@@ -175,7 +175,7 @@ void TFormProcurar::createLayout()
     setTabOrder(m_btNovoPaciente, m_btNovaProcura);
     setTabOrder(m_btNovaProcura, m_btFechar);
     Accessibility::nameControls(this);
-    resize(1000, 520);
+    resize(1100, 520);
 }
 
 bool TFormProcurar::event(QEvent *event)
