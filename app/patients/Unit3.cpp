@@ -135,8 +135,10 @@ void TFormProcurar::createControls()
     m_edProcNome = createSearchField("edProcNome", 0, this);
     m_edProcEnd = createSearchField("edProcEnd", 0, this);
     m_edProcCod = createSearchField("edProcCod", 6, this);
-    connect(m_edProcNome, &QLineEdit::textEdited, this, &TFormProcurar::edProcNomeChange);
-    connect(m_edProcEnd, &QLineEdit::textEdited, this, &TFormProcurar::edProcEndChange);
+    connect(m_edProcNome, &QLineEdit::textEdited, this,
+            [this](const QString &text) { searchNearest(QStringLiteral("Cliente"), text); });
+    connect(m_edProcEnd, &QLineEdit::textEdited, this,
+            [this](const QString &text) { searchNearest(QStringLiteral("Endereco"), text); });
     connect(qApp, &QApplication::focusChanged, this, &TFormProcurar::searchFieldLeft);
 
     m_btNovoPaciente = createButton("btNovoPaciente", QStringLiteral("F8-Novo Paciente"), this);
@@ -297,17 +299,9 @@ void TFormProcurar::edProcCodExit()
     refuse(QStringLiteral("Este código não está cadastrado !"), m_edProcCod);
 }
 
-void TFormProcurar::edProcNomeChange(const QString &text)
+void TFormProcurar::searchNearest(const QString &field, const QString &text)
 {
-    if (!useOrder(QStringLiteral("Cliente")))
-        return;
-    if (!(text.isEmpty() ? m_tbClientes->first() : m_tbClientes->findNearest({text})))
-        MostraErro(m_tbClientes->lastError().text, this);
-}
-
-void TFormProcurar::edProcEndChange(const QString &text)
-{
-    if (!useOrder(QStringLiteral("Endereco")))
+    if (!useOrder(field))
         return;
     if (!(text.isEmpty() ? m_tbClientes->first() : m_tbClientes->findNearest({text})))
         MostraErro(m_tbClientes->lastError().text, this);

@@ -45,8 +45,8 @@ private:
     void searchFieldLeft(QWidget *old, QWidget *now);
     void edProcTelExit();
     void edProcCodExit();
-    void edProcNomeChange(const QString &text);
-    void edProcEndChange(const QString &text);
+    // Incremental search of the name and address fields: the first row at or after the text.
+    void searchNearest(const QString &field, const QString &text);
     bool useOrder(const QString &fields);
     void refuse(const QString &message, QLineEdit *field);
 
