@@ -59,7 +59,7 @@ QHash<QString, int> codesByName(Database &database)
     return codes;
 }
 
-bool fill(Database &database, QString *error)
+bool insertPatients(Database &database, QString *error)
 {
     QStringList names = Named;
     for (int number = 1; number <= Fillers; ++number)
@@ -78,6 +78,12 @@ bool fill(Database &database, QString *error)
         if (!database.insertRow(QStringLiteral("Clientes"), row, error))
             return false;
     }
+    return true;
+}
+
+// Reads the patients' codes, so it runs after their transaction.
+bool insertDiseases(Database &database, QString *error)
+{
     const QHash<QString, int> codes = codesByName(database);
     for (const auto &[disease, name] : Diseases) {
         const QVariantMap row{{QStringLiteral("CodCliente"), QVariant(codes.value(name))},
@@ -88,6 +94,27 @@ bool fill(Database &database, QString *error)
             return false;
     }
     return true;
+}
+
+// A commit per row would wait for the disk each time.
+bool inTransaction(Database &database, QString *error, bool (*insert)(Database &, QString *))
+{
+    QSqlDatabase connection = database.connection();
+    if (!connection.transaction()) {
+        *error = connection.lastError().text();
+        return false;
+    }
+    if (insert(database, error) && connection.commit())
+        return true;
+    if (error->isEmpty())
+        *error = connection.lastError().text();
+    connection.rollback();
+    return false;
+}
+
+bool fill(Database &database, QString *error)
+{
+    return inTransaction(database, error, insertPatients) && inTransaction(database, error, insertDiseases);
 }
 
 struct Listed
