@@ -1,7 +1,12 @@
 // libFuzzer target for the saved-report loader. Every input is tried twice: as a whole file, and as a
 // body behind a header made for it (first byte: page count), so the fuzzer also gets past the checksum.
+// What loads is also drawn, as the viewer would draw it.
 #include "QrpFile.h"
 #include "QrpFormat.h"
+
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
 
 #include <cstdlib>
 
@@ -22,9 +27,29 @@ void check(const QByteArray &bytes)
     if (!Reports::QrpFile::fromBytes(again, &reloaded, &error) || reloaded.pageCount() != store.pageCount()
         || Reports::QrpFile::toBytes(reloaded) != again)
         std::abort();
+    QImage image(60, 85, QImage::Format_RGB32);
+    for (const Reports::Page &page : store.pages()) {
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        page.render(painter, QRectF(0, 0, 60, 85));
+    }
 }
 
 } // namespace
+
+// fontconfig keeps its caches until the process ends; they are no leak of ours.
+extern "C" const char *__lsan_default_suppressions()
+{
+    return "leak:libfontconfig.so\n";
+}
+
+extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    static QGuiApplication application(*argc, *argv); // fonts for the pages' texts
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
