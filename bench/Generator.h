@@ -7,9 +7,10 @@ struct DataSetSize;
 
 namespace Generator {
 
-// Changes whenever the generated rows change, so that cached data sets of an older generator are
-// not measured.
-inline constexpr int Version = 1;
+// Changes whenever the generated rows or their layout change, so that cached data sets of an older
+// generator are not measured. 2: PostgreSQL indexes keep rows without a value first, as the orders read
+// them; sets made before sorted instead of reading the index.
+inline constexpr int Version = 2;
 inline constexpr quint64 Seed = 0x5EED7E12A0E2024ULL;
 
 // Fills an empty database of the current schema with size.patients patients and size.purchases
