@@ -394,6 +394,8 @@ private:
         for (const Flow &flow : flows)
             flow.draw(painter(), QPointF(m_printable.left() + flow.box.left(), m_y + flow.box.top()), 0, flow.height);
         m_y += height;
+        if (band.child)
+            printWhole(*band.child);
     }
 
     bool printBand(Band &band)

@@ -220,8 +220,6 @@ void TestReportEngineLayout::labelSheetConsumesThreeRowsPerBand()
     };
     report.setDataSource(&data);
 
-    report.countPages();
-    filled.clear();
     const PageStore store = report.prepare();
     QCOMPARE(store.pageCount(), 1);
     QCOMPARE(filled.mid(filled.size() / 2), filledPerBand); // the counting pass ran the hook first
@@ -333,6 +331,9 @@ void TestReportEngineLayout::childBandsFollowTheirParentAndHooksCanSkip()
 {
     ListDataSource data(Fields, numberedRows(4));
     Report report;
+    Band &header = report.addBand(Band::Kind::PageHeader, 5);
+    header.add<Label>(QRectF(0, 0, 50, 5)).text = QStringLiteral("cabeçalho");
+    report.addChildBand(header, 5).add<Label>(QRectF(0, 0, 50, 5)).text = QStringLiteral("continuação do cabeçalho");
     Band &detail = report.addBand(Band::Kind::Detail, 5);
     detail.add<DataText>(QRectF(0, 0, 50, 5)).field = QStringLiteral("Cliente");
     detail.beforePrint = [](Band &, RenderContext &context) { return context.data->value(QStringLiteral("CodCliente")).toInt() != 2; };
@@ -340,9 +341,10 @@ void TestReportEngineLayout::childBandsFollowTheirParentAndHooksCanSkip()
     child.add<Label>(QRectF(10, 0, 50, 5)).text = QStringLiteral("filha");
     report.setDataSource(&data);
     const PageStore store = report.prepare();
-    QCOMPARE(textsOf(store.page(0)), (QStringList{"PACIENTE 001", "filha", "PACIENTE 003", "filha", "PACIENTE 004", "filha"}));
+    QCOMPARE(textsOf(store.page(0)), (QStringList{"cabeçalho", "continuação do cabeçalho", "PACIENTE 001", "filha", "PACIENTE 003", "filha",
+                                                  "PACIENTE 004", "filha"}));
     const QStringList dump = store.page(0).textDump();
-    QVERIFY(dump.at(1).startsWith(QStringLiteral("20.0;15.")));
+    QVERIFY(dump.at(3).startsWith(QStringLiteral("20.0;25.")));
 }
 
 QTEST_MAIN(TestReportEngineLayout)
