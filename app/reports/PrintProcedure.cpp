@@ -31,8 +31,9 @@ public:
 Reports::PageStore prepare(Reports::Report &report, qint16 &TotalPaginas)
 {
     const BusyCursor busy;
-    TotalPaginas = static_cast<qint16>(qMin(report.countPages(), int(std::numeric_limits<qint16>::max())));
+    // prepare() runs the counting pass first, for the page labels; its pages are the count.
     Reports::PageStore pages = report.prepare();
+    TotalPaginas = static_cast<qint16>(qMin(pages.pageCount(), int(std::numeric_limits<qint16>::max())));
     if (pages.title.isEmpty())
         pages.title = report.title;
     return pages;

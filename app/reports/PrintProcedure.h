@@ -17,7 +17,7 @@ class Report;
 // them in the preview, modally, until the pharmacist closes it.
 namespace PrintProcedure {
 
-// Counts the pages (the count is kept in TotalPaginas before anything else) and lays them out.
+// Counts the pages and lays them out; the count is kept in TotalPaginas before anything is shown.
 Reports::PageStore prepare(Reports::Report &report, qint16 &TotalPaginas);
 // Shows prepared pages in a modal preview owned by `owner`.
 void showPreview(const Reports::PageStore &pages, QWidget *owner);
