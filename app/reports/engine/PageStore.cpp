@@ -195,6 +195,21 @@ private:
     RecordingEngine m_engine;
 };
 
+// Font rasterizers cache glyphs by their size on the device; a text sheared or stretched out of shape
+// (which only a damaged or forged file holds) would ask them for absurd glyphs, so it is filled as
+// an outline instead.
+bool drawableAsText(const QTransform &t, qreal pixelSize)
+{
+    if (!t.isAffine())
+        return false;
+    const qreal sx = std::hypot(t.m11(), t.m12());
+    const qreal sy = std::hypot(t.m21(), t.m22());
+    if (sx <= 0 || sy <= 0 || std::max(sx, sy) > 4 * std::min(sx, sy))
+        return false;
+    const qreal cosine = (t.m11() * t.m21() + t.m12() * t.m22()) / (sx * sy);
+    return std::abs(cosine) < 0.5 && pixelSize * std::max(sx, sy) < 20000;
+}
+
 QString millimetres(qreal value)
 {
     const qreal rounded = std::round(value * 10) / 10;
@@ -441,7 +456,13 @@ void Page::render(QPainter &painter, const QRectF &target) const
             QFont font = op.font;
             font.setPointSizeF(op.number * 72.0 / dpi);
             painter.setFont(font);
-            painter.drawText(op.point, op.text);
+            if (drawableAsText(painter.combinedTransform(), op.number)) {
+                painter.drawText(op.point, op.text);
+            } else {
+                QPainterPath outline;
+                outline.addText(op.point, painter.font(), op.text);
+                painter.fillPath(outline, painter.pen().brush());
+            }
             break;
         }
         }

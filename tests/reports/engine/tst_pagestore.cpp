@@ -56,6 +56,8 @@ private Q_SLOTS:
     void wrapBreaksAtWordsAndKeepsLineBreaks();
     void pdfOfAPageHasSearchableText();
     void pagesShareTheirDrawingWhenCopied();
+    void textStretchedOutOfShapeIsFilledAsOutline_data();
+    void textStretchedOutOfShapeIsFilledAsOutline();
 };
 
 void TestPageStore::textDumpGivesTopLeftOfEachText_data()
@@ -200,6 +202,33 @@ void TestPageStore::pagesShareTheirDrawingWhenCopied()
     QVERIFY(!page.drawList().ops.empty());
     QVERIFY(Page().isNull());
     QCOMPARE(Page().textDump(), QStringList());
+}
+
+void TestPageStore::textStretchedOutOfShapeIsFilledAsOutline_data()
+{
+    QTest::addColumn<QTransform>("transform");
+    QTest::newRow("upright") << QTransform();
+    QTest::newRow("ten times taller than wide") << QTransform::fromScale(1, 10);
+    QTest::newRow("sheared") << QTransform(1, 0, 3, 1, 0, 0);
+    QTest::newRow("sheared beyond reason") << QTransform(0.01, 0, -131072, 0.01, 0, 0);
+}
+
+// A forged page may put text under any transform; drawing it must neither crash the font rasterizer
+// nor lose the text where it can be seen.
+void TestPageStore::textStretchedOutOfShapeIsFilledAsOutline()
+{
+    QFETCH(QTransform, transform);
+    PageRecorder recorder(A4);
+    QPainter &painter = recorder.painter();
+    painter.translate(20, 20);
+    painter.setTransform(transform, true);
+    PageText(QFont(QStringLiteral("Arial"), 20)).draw(painter, QPointF(0, 5), QStringLiteral("MMMM"));
+    const Page page = recorder.finish();
+    QCOMPARE(page.textDump().size(), 1);
+
+    const QImage image = rendered(page);
+    if (transform.m21() > -100) // the absurd shear puts the text far off the paper
+        QVERIFY(anyDark(image, QRectF(18, 18, 60, 60)));
 }
 
 QTEST_MAIN(TestPageStore)
