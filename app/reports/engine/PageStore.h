@@ -82,7 +82,8 @@ private:
 // set straight on it comes out near its point size but with metrics rounded to whole millimetres:
 // draw text through PageText, which keeps the point size (1 pt = 25.4/72 mm) and exact metrics.
 // Everything QPainter can draw is kept as vectors (paths, text runs, images), which is how charts of
-// Qt Charts end up on a page: QChart::paint / QGraphicsScene::render into this painter.
+// Qt Charts end up on a page: QChart::paint / QGraphicsScene::render into this painter. Text that a
+// clip hides is left out, so a PDF of the page holds only the text one sees.
 class PageRecorder
 {
 public:
