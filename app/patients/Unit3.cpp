@@ -91,14 +91,24 @@ TFormProcurar::~TFormProcurar()
     // The registry may go down with this window; it must not call back into a half-destroyed one.
     if (m_registry)
         disconnect(m_registry, nullptr, this, nullptr);
-    forgetCurrentPatient();
+    forgetCurrentPatient(false);
 }
 
-void TFormProcurar::forgetCurrentPatient()
+void TFormProcurar::forgetCurrentPatient(bool handOver)
 {
-    // Another search window may have taken the place since.
-    if (AppContext::instance().tbClientes() == m_tbClientes)
-        AppContext::instance().setTbClientes(nullptr);
+    // Another search window may have taken the place since. On close, one that is still open takes it
+    // back; while the frame is being destroyed there is nobody to hand it to.
+    AppContext &context = AppContext::instance();
+    if (context.tbClientes() != m_tbClientes)
+        return;
+    context.setTbClientes(nullptr);
+    if (!handOver || !context.mainWindow())
+        return;
+    const QList<TFormProcurar *> windows = context.mainWindow()->findChildren<TFormProcurar *>();
+    for (TFormProcurar *window : windows) {
+        if (window != this && window->m_tbClientes->isOpen())
+            context.setTbClientes(window->m_tbClientes);
+    }
 }
 
 QString TFormProcurar::totalText(int patients)
@@ -384,7 +394,7 @@ void TFormProcurar::btFecharClick()
 void TFormProcurar::closeEvent(QCloseEvent *event)
 {
     m_tbClientes->close();
-    forgetCurrentPatient();
+    forgetCurrentPatient(true);
     if (m_mainToolBar)
         m_mainToolBar->setVisible(m_mainToolBarWasVisible);
     m_mainToolBar.clear();

@@ -40,7 +40,7 @@ private:
     void watchFrame(QMdiSubWindow *frame);
     QWidget *frame();
     void becameActive();
-    void forgetCurrentPatient();
+    void forgetCurrentPatient(bool handOver);
 
     void searchFieldLeft(QWidget *old, QWidget *now);
     void edProcTelExit();

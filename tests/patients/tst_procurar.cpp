@@ -605,6 +605,9 @@ void tst_Procurar::menuItemOpensInFrameAndToolbarComesBack()
     // was, by Esc.
     QTest::mouseClick(search->findChild<QAbstractButton *>(QStringLiteral("btFechar")), Qt::LeftButton);
     QTRY_COMPARE(mainWindow->mdiArea()->subWindowList().size(), 1);
+    // The window still open holds the current patient again.
+    QCOMPARE(AppContext::instance().tbClientes(),
+             qobject_cast<TFormProcurar *>(frames.first()->widget())->tbClientes());
     QTest::keyClick(frames.first()->widget(), Qt::Key_Escape);
     QTRY_VERIFY(mainWindow->mdiArea()->subWindowList().isEmpty());
     QCOMPARE(mainWindow->barra()->isVisible(), toolbarVisible);
