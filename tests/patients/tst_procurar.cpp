@@ -576,7 +576,9 @@ void tst_Procurar::menuItemOpensInFrameAndToolbarComesBack()
     mainWindow->barra()->setVisible(toolbarVisible);
 
     mainWindow->itemAt({0, 0})->trigger();
-    mainWindow->itemAt({0, 0})->trigger(); // each use opens another one
+    // The toolbar button does the same, and each use opens another window.
+    mainWindow->syncToolbarWithMenu();
+    mainWindow->findChild<QAction *>(QStringLiteral("btBarra1"))->trigger();
 
     const QList<QMdiSubWindow *> frames = mainWindow->mdiArea()->subWindowList();
     QCOMPARE(frames.size(), 2);
