@@ -753,8 +753,8 @@ PageStore Report::prepare(const std::function<void(int percent)> &progress)
     const int pageCount = countPages();
     PageStore store;
     store.title = title;
-    for (const Page &page : Layouter(page, d->laidOut, d->data, pageCount, progress).run(printIfEmpty))
-        store.append(page);
+    for (const Page &laidOut : Layouter(page, d->laidOut, d->data, pageCount, progress).run(printIfEmpty))
+        store.append(laidOut);
     return store;
 }
 
