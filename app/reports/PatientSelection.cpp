@@ -147,5 +147,11 @@ void PatientSelection::print(Reports::Report &report, qint16 &TotalPaginas, QWid
         MostraErro(error, owner);
         return;
     }
-    PrintProcedure::print(report, TotalPaginas, owner);
+    const Reports::PageStore pages = PrintProcedure::prepare(report, TotalPaginas);
+    // Rows that stop coming halfway would print a list that looks whole.
+    if (!m_rows->lastError().isEmpty()) {
+        MostraErro(m_rows->lastError(), owner);
+        return;
+    }
+    PrintProcedure::showPreview(pages, owner);
 }

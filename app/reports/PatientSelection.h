@@ -41,8 +41,8 @@ public:
     // Rows walked by the last pass of a report.
     int rowsRead() const;
 
-    // Prints a report over these rows through the modal preview; rows that cannot be read are told
-    // instead and nothing is shown.
+    // Prints a report over these rows through the modal preview; rows that cannot be read (at the start
+    // or halfway) are told instead and nothing is shown.
     void print(Reports::Report &report, qint16 &TotalPaginas, QWidget *owner);
 
 private:

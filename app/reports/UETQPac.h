@@ -13,8 +13,6 @@ class TFormETQPac
 public:
     TFormETQPac(Database &database, int tipo);
 
-    const PatientSelection &selection() const { return m_selection; }
-    Reports::Report &report() { return m_report; }
 
     // Prints through the modal preview, titled after the selection; an empty selection gives no pages
     // and a selection that cannot be read is told instead.

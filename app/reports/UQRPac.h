@@ -13,8 +13,6 @@ class TFormQRPac
 public:
     TFormQRPac(Database &database, int tipo);
 
-    const PatientSelection &selection() const { return m_selection; }
-    Reports::Report &report() { return m_report; }
     // The text of the total for a number of lines: "Total de pacientes listados: 00037".
     static QString resumo(int lines);
 

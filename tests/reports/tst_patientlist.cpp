@@ -287,22 +287,43 @@ private Q_SLOTS:
                                 [](const QString &state) { return state.trimmed() == QLatin1String("-"); }));
     }
 
-    void unreadableSelectionIsToldAndNothingShown_data() { DataTestSupport::addBackendRows(); }
+    void unreadableSelectionIsToldAndNothingShown_data()
+    {
+        QTest::addColumn<QString>("backend");
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QList<int>>("tipos");
+        for (const QString &backend : DataTestSupport::backends) {
+            QTest::addRow("%s: no disease table", qPrintable(backend)) << backend << "doencas" << QList<int>{1};
+            QTest::addRow("%s: no patient table", qPrintable(backend)) << backend << "clientes" << QList<int>{0, 5};
+        }
+    }
     void unreadableSelectionIsToldAndNothingShown()
     {
         TERVANE_TEST_DATABASE(test);
+        QFETCH(QString, table);
+        QFETCH(QList<int>, tipos);
+        QString error;
+        QVERIFY2(test.database().insertRow(QStringLiteral("Doencas"),
+                                           {{QStringLiteral("CodCliente"), 1}, {QStringLiteral("Doenca"), QStringLiteral("OUTRA")}},
+                                           &error),
+                 qPrintable(error));
         QSqlQuery drop(test.database().connection());
-        TERVANE_VERIFY_SQL(drop, exec(QStringLiteral("DROP TABLE \"doencas\"")));
+        TERVANE_VERIFY_SQL(drop, exec(QStringLiteral("DROP TABLE \"%1\"").arg(table)));
 
         MessageBoxResponder boxes;
         int previews = 0;
         const PrintProcedure::ScopedModalShow show([&](PreviewWindow &) { ++previews; });
         qint16 TotalPaginas = 0;
-        TFormQRPac(test.database(), 1).preview(nullptr, TotalPaginas);
-        TFormETQPac(test.database(), 5).preview(nullptr, TotalPaginas);
+        for (int tipo : tipos) {
+            TFormQRPac(test.database(), tipo).preview(nullptr, TotalPaginas);
+            TFormETQPac(test.database(), tipo).preview(nullptr, TotalPaginas);
+        }
         QCOMPARE(previews, 0);
-        QCOMPARE(boxes.boxes().size(), 2);
-        QCOMPARE(boxes.last().icon, QMessageBox::Critical);
+        QCOMPARE(boxes.boxes().size(), 2 * tipos.size());
+        for (const MessageBoxRequest &box : boxes.boxes()) {
+            QCOMPARE(box.icon, QMessageBox::Critical);
+            QVERIFY(!box.text.isEmpty());
+        }
     }
 };
 
