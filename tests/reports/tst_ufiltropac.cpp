@@ -121,12 +121,22 @@ private Q_SLOTS:
         delete window.data();
     }
 
+    void cancelarClosesTheWindow_data()
+    {
+        QTest::addColumn<bool>("escape");
+        QTest::newRow("&Cancelar") << false;
+        QTest::newRow("Esc") << true;
+    }
     void cancelarClosesTheWindow()
     {
+        QFETCH(bool, escape);
         QPointer<TFormFiltroPac> window = new TFormFiltroPac(m_test->database());
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window));
-        QTest::mouseClick(window->findChild<QPushButton *>(QStringLiteral("BitBtn2")), Qt::LeftButton);
+        if (escape)
+            QTest::keyClick(window->findChild<QRadioButton *>(QStringLiteral("rgTipo0")), Qt::Key_Escape);
+        else
+            QTest::mouseClick(window->findChild<QPushButton *>(QStringLiteral("BitBtn2")), Qt::LeftButton);
         QTRY_VERIFY(window.isNull());
     }
 
