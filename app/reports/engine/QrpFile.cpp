@@ -234,6 +234,9 @@ public:
         double m[9];
         for (double &value : m)
             value = real();
+        // Pages are drawn flat: a perspective would only make the rasterizer crawl.
+        if (m[2] != 0 || m[5] != 0 || m[8] != 1)
+            fail();
         return QTransform(m[0], m[1], m[2], m[3], m[4], m[5], m[6], m[7], m[8]);
     }
     QImage image()

@@ -176,6 +176,13 @@ void TestQrpFile::damagedOrForeignFilesAreRefused_data()
         << QrpFormat::withHeader(littleEndian32(60000) + QByteArray(10, 'a'), 0) << invalid;
     QByteArray nan(8, '\0');
     qToLittleEndian(std::numeric_limits<double>::quiet_NaN(), nan.data());
+    QByteArray perspective(1, char(DrawOp::Kind::Transform));
+    for (double value : {1.0, 0.0, 0.001, 0.0, 1.0, 0.0, 0.0, 0.0, 1.0}) {
+        QByteArray bytes(8, '\0');
+        qToLittleEndian(value, bytes.data());
+        perspective += bytes;
+    }
+    QTest::newRow("perspective transform") << QrpFormat::withHeader(bodyClaiming(1, perspective), 1) << invalid;
     QTest::newRow("paper size not a number") << QrpFormat::withHeader(littleEndian32(0) + nan + nan + littleEndian32(0), 1) << invalid;
     // An image step whose picture says it is 100000 x 100000 pixels.
     QByteArray png("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16);
