@@ -365,7 +365,7 @@ private:
             y += footer->heightMm;
         }
         if (m_setup.frame) {
-            painter().setPen(QPen(Qt::black, RuleWidthMm));
+            painter().setPen(QPen(Qt::black, m_setup.frameWidthMm, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
             painter().setBrush(Qt::NoBrush);
             painter().drawRect(m_printable);
         }

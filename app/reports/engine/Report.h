@@ -61,6 +61,7 @@ struct PageSetup
     QPageSize::PageSizeId paper = QPageSize::A4; // A4 or Letter, portrait
     QMarginsF marginsMm{10, 10, 10, 20};          // left, top, right, bottom
     bool frame = false;                            // a rectangle around the printable area on every page
+    qreal frameWidthMm = 0.2;                      // its line (covers use a thick one)
 
     QSizeF paperMm() const;
     QRectF printableMm() const;

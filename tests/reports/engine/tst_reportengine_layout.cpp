@@ -72,6 +72,7 @@ private Q_SLOTS:
     void multiColumnBandPrintsRowsSideBySide();
     void emptyReportPrintsOnePageWithItsFrame();
     void emptyReportWithoutPagesWhenAsked();
+    void thickFrameAroundThePrintableArea();
     void pageLabelsCountThePagesOfTheirReport();
     void compositeHoldsThePagesOfEachReport();
     void childBandsFollowTheirParentAndHooksCanSkip();
@@ -279,6 +280,26 @@ void TestReportEngineLayout::emptyReportPrintsOnePageWithItsFrame()
     QVERIFY(qGray(image.pixel(QPoint(100 * 4, 277 * 4))) < 128); // the frame's bottom edge
     QVERIFY(qGray(image.pixel(QPoint(200 * 4, 200 * 4))) < 128); // its right edge
     COMPARE_WITH_REFERENCE(store, QStringLiteral("empty"));
+}
+
+void TestReportEngineLayout::thickFrameAroundThePrintableArea()
+{
+    Report report;
+    report.page.marginsMm = QMarginsF(20, 10, 10, 20);
+    report.page.frame = true;
+    report.page.frameWidthMm = 2;
+    const PageStore store = report.prepare();
+    QCOMPARE(store.pageCount(), 1);
+
+    QImage image(QSize(210, 297) * 4, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    store.page(0).render(painter, QRectF(0, 0, 840, 1188));
+    painter.end();
+    auto dark = [&image](qreal x, qreal y) { return qGray(image.pixel(QPointF(x * 4, y * 4).toPoint())) < 128; };
+    QVERIFY(dark(20.8, 150) && dark(19.2, 150)); // the line is centred on the printable area's edge
+    QVERIFY(!dark(21.5, 150) && !dark(18.5, 150));
+    QVERIFY(dark(100, 10.8) && dark(200, 277.2) && dark(19.2, 9.2)); // its corners are square
 }
 
 void TestReportEngineLayout::emptyReportWithoutPagesWhenAsked()
