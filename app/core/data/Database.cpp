@@ -3,6 +3,7 @@
 #include "Dialect.h"
 #include "InstallationData.h"
 #include "LockManager.h"
+#include "Query.h"
 #include "Schema.h"
 #include "SchemaNames.h"
 #include "TableDef.h"
@@ -161,6 +162,7 @@ Database::~Database()
     if (g_current == this)
         g_current = nullptr;
     d->locks.reset();
+    Query::closeReadConnections(d->connectionName);
     {
         QSqlDatabase connection = QSqlDatabase::database(d->connectionName, false);
         if (connection.isOpen())

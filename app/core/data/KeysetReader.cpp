@@ -193,9 +193,7 @@ RowSamples::Scan KeysetReader::orderScan() const
     return scan;
 }
 
-bool KeysetReader::fetchWith(const QString &selectList, Direction direction, const QVariantList &from, bool inclusive,
-                             int limit, const QList<SqlCondition> &extra,
-                             const std::function<qsizetype(const QSqlQuery &)> &take)
+QList<QList<SqlCondition>> KeysetReader::piecesBeyond(Direction direction, const QVariantList &from, bool inclusive) const
 {
     const bool forward = direction == Direction::Forward;
     // The rows beyond a place (v1..vk) are, in order: those equal on v1..vk (when inclusive), then
@@ -204,19 +202,41 @@ bool KeysetReader::fetchWith(const QString &selectList, Direction direction, con
     QList<QList<SqlCondition>> pieces;
     if (from.isEmpty()) {
         pieces.append(QList<SqlCondition>());
-    } else {
-        const qsizetype used = qMin(from.size(), m_orderColumns.size());
-        QList<QList<SqlCondition>> prefixes{QList<SqlCondition>()};
-        for (qsizetype i = 0; i < used; ++i)
-            prefixes.append(prefixes.last() + QList<SqlCondition>{same(m_orderColumns.at(i), from.at(i))});
-        if (inclusive)
-            pieces.append(prefixes.at(used));
-        for (qsizetype i = used - 1; i >= 0; --i) {
-            for (const SqlCondition &part : beyond(m_orderColumns.at(i), from.at(i), forward))
-                pieces.append(prefixes.at(i) + QList<SqlCondition>{part});
-        }
+        return pieces;
     }
+    const qsizetype used = qMin(from.size(), m_orderColumns.size());
+    QList<QList<SqlCondition>> prefixes{QList<SqlCondition>()};
+    for (qsizetype i = 0; i < used; ++i)
+        prefixes.append(prefixes.last() + QList<SqlCondition>{same(m_orderColumns.at(i), from.at(i))});
+    if (inclusive)
+        pieces.append(prefixes.at(used));
+    for (qsizetype i = used - 1; i >= 0; --i) {
+        for (const SqlCondition &part : beyond(m_orderColumns.at(i), from.at(i), forward))
+            pieces.append(prefixes.at(i) + QList<SqlCondition>{part});
+    }
+    return pieces;
+}
 
+bool KeysetReader::countBefore(const QVariantList &place, qint64 *rows)
+{
+    *rows = 0;
+    for (const QList<SqlCondition> &piece : piecesBeyond(Direction::Backward, place, false)) {
+        QVariantList binds;
+        const QString sql = QLatin1String("SELECT COUNT(*) FROM ") + m_from + whereClause(piece, &binds);
+        QSqlQuery *query = nullptr;
+        if (!run(sql, binds, &query))
+            return false;
+        *rows += query->next() ? query->value(0).toLongLong() : 0;
+        query->finish();
+    }
+    return true;
+}
+
+bool KeysetReader::fetchWith(const QString &selectList, Direction direction, const QVariantList &from, bool inclusive,
+                             int limit, const QList<SqlCondition> &extra,
+                             const std::function<qsizetype(const QSqlQuery &)> &take)
+{
+    const QList<QList<SqlCondition>> pieces = piecesBeyond(direction, from, inclusive);
     qsizetype taken = 0;
     for (const QList<SqlCondition> &piece : std::as_const(pieces)) {
         const int wanted = limit - int(taken);

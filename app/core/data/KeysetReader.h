@@ -60,6 +60,9 @@ public:
     bool fetchOrders(Direction direction, const QVariantList &from, bool inclusive, int limit,
                      QList<QVariantList> *orders);
     bool count(qint64 *rows);
+    // Visible rows before a place in the order: each range counted in its index, so the cost grows with
+    // the place's row number (used only until row numbers are sampled).
+    bool countBefore(const QVariantList &place, qint64 *rows);
     // Every visible row's order values in order, for sampling row numbers.
     RowSamples::Scan orderScan() const;
 
@@ -78,6 +81,7 @@ public:
 private:
     QList<SqlCondition> beyond(const QString &column, const QVariant &stored, bool forward) const;
     bool run(const QString &sql, const QVariantList &binds, QSqlQuery **query);
+    QList<QList<SqlCondition>> piecesBeyond(Direction direction, const QVariantList &from, bool inclusive) const;
     // take() receives each row read and answers how many rows the caller holds now.
     bool fetchWith(const QString &selectList, Direction direction, const QVariantList &from, bool inclusive,
                    int limit, const QList<SqlCondition> &extra,

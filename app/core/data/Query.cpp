@@ -5,8 +5,11 @@
 #include "SchemaNames.h"
 
 #include <QAtomicInt>
+#include <QHash>
 #include <QSqlError>
 #include <QSqlRecord>
+
+#include <utility>
 
 using namespace SchemaNames;
 
@@ -296,12 +299,47 @@ bool Query::run(QSqlQuery &query, const QSqlDatabase &connection, const QString 
     return true;
 }
 
+namespace {
+
+// Read connections of a session that a finished listing left open, for the next one: opening a
+// connection costs the server a start-up and an authentication, more than a short listing itself.
+constexpr int KeptReadConnections = 2;
+
+QHash<QString, QStringList> &idleReadConnections()
+{
+    static QHash<QString, QStringList> idle;
+    return idle;
+}
+
+void dropConnection(const QString &name)
+{
+    QSqlDatabase::database(name, false).close();
+    QSqlDatabase::removeDatabase(name);
+}
+
+}
+
+void Query::closeReadConnections(const QString &sessionConnection)
+{
+    for (const QString &name : idleReadConnections().take(sessionConnection))
+        dropConnection(name);
+}
+
 bool Query::openReadConnection(QSqlDatabase *connection)
 {
     const QSqlDatabase session = m_database.connection();
     if (!m_database.dialect().readsNeedOwnConnection()) {
         *connection = session;
         return true;
+    }
+    QStringList &idle = idleReadConnections()[session.connectionName()];
+    while (!idle.isEmpty()) {
+        m_ownConnection = idle.takeLast();
+        *connection = QSqlDatabase::database(m_ownConnection, false);
+        if (connection->isOpen())
+            return true;
+        *connection = QSqlDatabase();
+        dropConnection(std::exchange(m_ownConnection, QString()));
     }
     static QAtomicInt counter;
     m_ownConnection = QStringLiteral("%1-query-%2").arg(session.connectionName()).arg(counter.fetchAndAddRelaxed(1) + 1);
@@ -315,15 +353,20 @@ bool Query::openReadConnection(QSqlDatabase *connection)
 }
 
 // The query goes before its connection: the driver then reads out what is left of a half-read
-// result row by row and frees the prepared statement on a live connection.
+// result row by row and frees the prepared statement on a live connection, which then waits for the
+// next listing (or closes, when enough wait already or it failed).
 void Query::finish()
 {
+    const bool failed = m_query.lastError().isValid();
     m_query = QSqlQuery(m_database.connection());
     if (m_ownConnection.isEmpty())
         return;
-    QSqlDatabase::database(m_ownConnection, false).close();
-    QSqlDatabase::removeDatabase(m_ownConnection);
-    m_ownConnection.clear();
+    const QString name = std::exchange(m_ownConnection, QString());
+    QStringList &idle = idleReadConnections()[m_database.connection().connectionName()];
+    if (!failed && idle.size() < KeptReadConnections && QSqlDatabase::database(name, false).isOpen())
+        idle.append(name);
+    else
+        dropConnection(name);
 }
 
 bool Query::exec(QString *error)

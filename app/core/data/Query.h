@@ -79,6 +79,9 @@ public:
 
     QString lastError() const { return m_error; }
 
+    // Closes the read connections kept for a session's next listings; before the session goes.
+    static void closeReadConnections(const QString &sessionConnection);
+
 private:
     bool buildFilter(QString *sql, QVariantList *bound);
     bool run(QSqlQuery &query, const QSqlDatabase &connection, const QString &select, bool ordered);

@@ -242,6 +242,11 @@ bool RowSamples::ensure(const QSqlDatabase &session, const Scan &scan, QString *
     return true;
 }
 
+bool RowSamples::isLoading() const
+{
+    return !m_loaded && m_job && m_job->answer.wait_for(std::chrono::seconds(0)) != std::future_status::ready;
+}
+
 void RowSamples::setSmall(const QVariantList &first, qint64 rows)
 {
     clear();

@@ -51,6 +51,8 @@ public:
     // Known without a scan: the visible rows start with `first` and number `rows` (rows <= Step).
     void setSmall(const QVariantList &first, qint64 rows);
     bool isLoaded() const { return m_loaded; }
+    // A worker is reading and has not answered yet.
+    bool isLoading() const;
     // Forgets the samples; a worker still reading is told to stop and its answer is dropped.
     void clear();
 

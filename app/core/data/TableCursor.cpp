@@ -19,7 +19,8 @@
 namespace {
 
 constexpr int WindowRows = 64;  // rows read at a time while moving
-constexpr int FindRows = 32;    // rows read by a search: a grid screen from the row found
+constexpr int FindRows = 32;
+constexpr int MaxWindowRows = 1024; // a window grown by a grid's reads around it stops here    // rows read by a search: a grid screen from the row found
 constexpr int KeptBlocks = 16;  // grid blocks kept in memory
 
 const QString NotEditing = QStringLiteral("Tabela não está em modo de inserção ou edição.");
@@ -274,9 +275,18 @@ struct TableCursor::Private
             samples.rowInserted(added);
     }
 
-    // The row number of a visible row's place: its sample's number plus the rows between the two.
+    // The row number of a visible row's place: its sample's number plus the rows between the two. While
+    // a worker still samples, the rows before the place are counted instead of waiting for it.
     qint64 numberOf(const QVariantList &place)
     {
+        if (samples.isLoading()) {
+            qint64 before = 0;
+            if (!reader.countBefore(place, &before)) {
+                engineFailure();
+                return -1;
+            }
+            return before;
+        }
         if (!ensureSamples())
             return -1;
         const qsizetype s = samples.lastAtOrBefore(place);
@@ -427,6 +437,11 @@ struct TableCursor::Private
     bool writeUpdate(QSqlQuery &update, QVariantList *key);
     bool placeAfterWrite(const QVariantList &key, bool wasVisible, const QVariantList &oldOrder);
     const CursorRow *rowAt(qint64 at);
+    const CursorRow *windowRow(qint64 at) const
+    {
+        const qint64 windowStart = index - pos;
+        return index >= 0 && at >= windowStart && at < windowStart + window.size() ? &window.at(at - windowStart) : nullptr;
+    }
 };
 
 bool TableCursor::Private::writeInsert(QSqlQuery &insert, QVariantList *key)
@@ -551,11 +566,30 @@ bool TableCursor::Private::placeAfterWrite(const QVariantList &key, bool wasVisi
 
 const CursorRow *TableCursor::Private::rowAt(qint64 at)
 {
-    // The rows around the current one are at hand without sampling.
+    // The rows around the current one are at hand without sampling; the window grows by a step at
+    // either end for the rows a grid shows next to it.
     if (index >= 0) {
-        const qint64 windowStart = index - pos;
-        if (at >= windowStart && at < windowStart + window.size())
-            return &window.at(at - windowStart);
+        if (const CursorRow *row = windowRow(at))
+            return row;
+        if (window.size() < MaxWindowRows && !window.isEmpty()) {
+            const qint64 windowStart = index - pos;
+            const qint64 windowEnd = windowStart + window.size();
+            QList<CursorRow> more;
+            if (at >= windowEnd && at < windowEnd + RowSamples::Step) {
+                if (!reader.fetch(KeysetReader::Direction::Forward, window.last().order, false, RowSamples::Step, &more))
+                    return nullptr;
+                window.append(more);
+                return windowRow(at);
+            }
+            if (at < windowStart && at >= windowStart - RowSamples::Step) {
+                if (!reader.fetch(KeysetReader::Direction::Backward, window.first().order, false, RowSamples::Step, &more))
+                    return nullptr;
+                std::reverse(more.begin(), more.end());
+                window = more + window;
+                pos += int(more.size());
+                return windowRow(at);
+            }
+        }
     }
     if (!ensureSamples() || at >= samples.rowCount())
         return nullptr;
