@@ -114,14 +114,6 @@ QLineEdit *createPasswordEdit(const char *name, QWidget *parent)
     return edit;
 }
 
-QPushButton *createButton(const char *name, const QString &caption, QWidget *parent)
-{
-    auto button = new QPushButton(caption, parent);
-    button->setObjectName(QLatin1String(name));
-    button->setAutoDefault(false);
-    return button;
-}
-
 } // namespace
 
 TFormUsr::TFormUsr(QWidget *parent)
@@ -219,8 +211,8 @@ void TFormUsr::createControls()
     m_edAnterior = createPasswordEdit("edAnterior", this);
     m_edNova = createPasswordEdit("edNova", this);
     m_edConfirmar = createPasswordEdit("edConfirmar", this);
-    m_btConfirmar = createButton("btConfirmar", QStringLiteral("Con&firmar"), this);
-    m_btCancelaSenha = createButton("btCancelaSenha", QStringLiteral("&Cancelar"), this);
+    m_btConfirmar = Layouting::pushButton("btConfirmar", QStringLiteral("Con&firmar"), this);
+    m_btCancelaSenha = Layouting::pushButton("btCancelaSenha", QStringLiteral("&Cancelar"), this);
     connect(m_btConfirmar, &QPushButton::clicked, this, &TFormUsr::btConfirmarClick);
     connect(m_btCancelaSenha, &QPushButton::clicked, this, &TFormUsr::btCancelaSenhaClick);
     connect(qApp, &QApplication::focusChanged, this, &TFormUsr::passwordFocusChanged);

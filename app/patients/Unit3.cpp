@@ -49,14 +49,6 @@ QLineEdit *createSearchField(const char *name, int maxLength, QWidget *parent)
     return edit;
 }
 
-QPushButton *createButton(const char *name, const QString &caption, QWidget *parent)
-{
-    auto button = new QPushButton(caption, parent);
-    button->setObjectName(QLatin1String(name));
-    button->setAutoDefault(false);
-    return button;
-}
-
 } // namespace
 
 TFormProcurar::TFormProcurar(QWidget *parent)
@@ -151,9 +143,9 @@ void TFormProcurar::createControls()
             [this](const QString &text) { searchNearest(QStringLiteral("Endereco"), text); });
     connect(qApp, &QApplication::focusChanged, this, &TFormProcurar::searchFieldLeft);
 
-    m_btNovoPaciente = createButton("btNovoPaciente", QStringLiteral("F8-Novo Paciente"), this);
-    m_btNovaProcura = createButton("btNovaProcura", QStringLiteral("F9-Nova Procura"), this);
-    m_btFechar = createButton("btFechar", QStringLiteral("ESC - Fechar"), this);
+    m_btNovoPaciente = Layouting::pushButton("btNovoPaciente", QStringLiteral("F8-Novo Paciente"), this);
+    m_btNovaProcura = Layouting::pushButton("btNovaProcura", QStringLiteral("F9-Nova Procura"), this);
+    m_btFechar = Layouting::pushButton("btFechar", QStringLiteral("ESC - Fechar"), this);
     connect(m_btNovoPaciente, &QPushButton::clicked, this, &TFormProcurar::btNovoPacienteClick);
     connect(m_btNovaProcura, &QPushButton::clicked, this, &TFormProcurar::btNovaProcuraClick);
     connect(m_btFechar, &QPushButton::clicked, this, &TFormProcurar::btFecharClick);

@@ -6,6 +6,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QVBoxLayout>
 
@@ -125,6 +126,14 @@ Form::Form(std::initializer_list<Item> items)
                    item.value());
     }
     addCaptionAlone();
+}
+
+QPushButton *pushButton(const char *objectName, const QString &caption, QWidget *parent)
+{
+    auto *button = new QPushButton(caption, parent);
+    button->setObjectName(QLatin1String(objectName));
+    button->setAutoDefault(false);
+    return button;
 }
 
 QLabel *centredLabel(const QString &objectName, const QString &text, int pointSizeStep, QWidget *parent)

@@ -21,6 +21,8 @@ class QWidget;
 //
 // In a Form a caption names the control that follows it (the label becomes its buddy, so the mnemonic
 // focuses it and it gives the control its accessible name); in a Row or Column a caption is a plain label.
+class QPushButton;
+
 namespace Layouting {
 
 struct Stretch
@@ -87,6 +89,9 @@ public:
 
 // A centred label; a positive size step makes it a bold title that many points larger.
 QLabel *centredLabel(const QString &objectName, const QString &text, int pointSizeStep, QWidget *parent);
+
+// A push button that Enter never presses on its own: windows give Enter its own meaning.
+QPushButton *pushButton(const char *objectName, const QString &caption, QWidget *parent);
 
 // A framed group around a layout, named after its title unless given a name.
 QGroupBox *group(const QString &title, const Layout &layout, const QString &objectName = {});
