@@ -85,10 +85,12 @@ DataError TableUtility::tableNames(Handle handle, QStringList *names)
     return {};
 }
 
-DataError TableUtility::tableOf(Session &session, const QString &table, const TableDef **definition)
+DataError TableUtility::tableOf(Handle handle, const QString &table, Session **found, const TableDef **definition)
 {
+    if (DataError error = session(handle, found); error.isError())
+        return error;
     *definition = Catalog::table(table);
-    if (!*definition || !session.database)
+    if (!*definition || !(*found)->database)
         return engineError(QStringLiteral("A tabela %1 não existe.").arg(table));
     return {};
 }
@@ -115,9 +117,7 @@ DataError TableUtility::verifyTable(Handle handle, const QString &table, int *er
     m_findings.clear();
     Session *current = nullptr;
     const TableDef *definition = nullptr;
-    if (DataError error = session(handle, &current); error.isError())
-        return error;
-    if (DataError error = tableOf(*current, table, &definition); error.isError())
+    if (DataError error = tableOf(handle, table, &current, &definition); error.isError())
         return error;
     const auto progress = [this](int percent, int phase) { report(percent, phase); };
     return whileLocked(*current, *definition, [&] {
@@ -129,9 +129,7 @@ DataError TableUtility::descriptorCount(Handle handle, const QString &table, Des
 {
     Session *current = nullptr;
     const TableDef *definition = nullptr;
-    if (DataError error = session(handle, &current); error.isError())
-        return error;
-    if (DataError error = tableOf(*current, table, &definition); error.isError())
+    if (DataError error = tableOf(handle, table, &current, &definition); error.isError())
         return error;
     *counts = DescriptorCounts();
     counts->fields = int(definition->fields.size());
@@ -143,9 +141,7 @@ DataError TableUtility::fillDescriptor(Handle handle, TableDescriptor *descripto
 {
     Session *current = nullptr;
     const TableDef *definition = nullptr;
-    if (DataError error = session(handle, &current); error.isError())
-        return error;
-    if (DataError error = tableOf(*current, table, &definition); error.isError())
+    if (DataError error = tableOf(handle, table, &current, &definition); error.isError())
         return error;
     if (descriptor->fields.size() != definition->fields.size()
         || descriptor->indexes.size() != definition->indexes.size()) {
@@ -170,9 +166,7 @@ DataError TableUtility::rebuildTable(Handle handle, const QString &table, const 
 {
     Session *current = nullptr;
     const TableDef *definition = nullptr;
-    if (DataError error = session(handle, &current); error.isError())
-        return error;
-    if (DataError error = tableOf(*current, table, &definition); error.isError())
+    if (DataError error = tableOf(handle, table, &current, &definition); error.isError())
         return error;
     if (descriptor.tableName.compare(definition->name, Qt::CaseInsensitive) != 0)
         return engineError(QStringLiteral("O descritor não corresponde à tabela %1.").arg(table));

@@ -96,7 +96,8 @@ private:
     };
 
     DataError session(Handle handle, Session **found);
-    DataError tableOf(Session &session, const QString &table, const TableDef **definition);
+    // The open session of a handle and a catalogue table present in it.
+    DataError tableOf(Handle handle, const QString &table, Session **found, const TableDef **definition);
     // Runs the work while holding the table's exclusive write lock.
     DataError whileLocked(Session &session, const TableDef &table, const std::function<DataError()> &work);
     void report(int percent, int phase) const;
