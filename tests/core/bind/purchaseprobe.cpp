@@ -32,14 +32,9 @@ int main(int argc, char *argv[])
         return 2;
     }
 
-    const AliasSettings settings = location.settings();
-
-    QString error;
-    const std::unique_ptr<Database> session = Database::open(settings, &error);
-    if (!session) {
-        std::fprintf(stderr, "open: %s\n", qPrintable(error));
+    const std::unique_ptr<Database> session = location.openDatabase();
+    if (!session)
         return 2;
-    }
     TableCursor crm(*session, QStringLiteral("crm"));
     if (!crm.open()) {
         std::fprintf(stderr, "open crm: %s\n", qPrintable(crm.lastError().text));

@@ -7,6 +7,8 @@
 #include <QSqlQuery>
 #include <QUuid>
 
+#include <cstdio>
+
 namespace {
 
 // Runs one statement on the server's maintenance database through a short-lived connection.
@@ -150,6 +152,15 @@ ProbeLocationOptions::ProbeLocationOptions(QCommandLineParser &parser)
     , m_user(QStringLiteral("user"), QStringLiteral("PostgreSQL user"), QStringLiteral("user"))
 {
     parser.addOptions({m_data, m_host, m_port, m_database, m_user});
+}
+
+std::unique_ptr<Database> ProbeLocationOptions::openDatabase() const
+{
+    QString error;
+    std::unique_ptr<Database> database = Database::open(settings(), &error);
+    if (!database)
+        std::fprintf(stderr, "open: %s\n", qPrintable(error));
+    return database;
 }
 
 AliasSettings ProbeLocationOptions::settings() const

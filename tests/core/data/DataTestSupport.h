@@ -76,6 +76,8 @@ class ProbeLocationOptions
 public:
     explicit ProbeLocationOptions(QCommandLineParser &parser);
     AliasSettings settings() const; // after the parser has processed the command line
+    // The database at those settings; null, with the reason on standard error, when it does not open.
+    std::unique_ptr<Database> openDatabase() const;
 
 private:
     QCommandLineParser &m_parser;

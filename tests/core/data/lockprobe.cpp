@@ -29,14 +29,10 @@ int main(int argc, char *argv[])
         return 2;
     }
 
-    const AliasSettings settings = location.settings();
-
-    QString error;
-    const std::unique_ptr<Database> session = Database::open(settings, &error);
-    if (!session) {
-        std::fprintf(stderr, "open: %s\n", qPrintable(error));
+    const std::unique_ptr<Database> session = location.openDatabase();
+    if (!session)
         return 2;
-    }
+    QString error;
     LockManager &locks = session->locks();
     const LockManager::Owner owner = &app;
     bool locked = false;
