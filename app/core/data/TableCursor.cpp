@@ -253,7 +253,7 @@ struct TableCursor::Private
     bool ensureSamples()
     {
         QString why;
-        if (!samples.ensure(database.connection(), reader.orderScan(), &why))
+        if (!samples.isLoaded() && !samples.ensure(database.connection(), reader.orderScan(), &why))
             return fail(DataError::Kind::Engine, why);
         if (count < 0)
             count = samples.rowCount();
