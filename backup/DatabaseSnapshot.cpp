@@ -1,4 +1,4 @@
-#include "DatabaseSnapshot.h"
+#include "backup/DatabaseSnapshot.h"
 
 #include <QSqlDatabase>
 #include <QSqlError>

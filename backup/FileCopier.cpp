@@ -1,6 +1,6 @@
-#include "FileCopier.h"
+#include "backup/FileCopier.h"
 
-#include "DatabaseSnapshot.h"
+#include "backup/DatabaseSnapshot.h"
 
 #include <QDir>
 #include <QFile>

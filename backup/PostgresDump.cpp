@@ -1,4 +1,4 @@
-#include "PostgresDump.h"
+#include "backup/PostgresDump.h"
 
 #include <QCollator>
 #include <QDir>

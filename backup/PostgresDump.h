@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Alias.h"
+#include "data/Alias.h"
 
 #include <QObject>
 #include <QString>

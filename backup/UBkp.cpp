@@ -1,9 +1,9 @@
-#include "UBkp.h"
+#include "backup/UBkp.h"
 
-#include "Alias.h"
-#include "RotinasGerais.h"
-#include "Accessibility.h"
-#include "MessageBoxes.h"
+#include "data/Alias.h"
+#include "kit/RotinasGerais.h"
+#include "kit/Accessibility.h"
+#include "kit/MessageBoxes.h"
 
 #include <QApplication>
 #include <QCloseEvent>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "FileCopier.h"
-#include "PostgresDump.h"
+#include "backup/FileCopier.h"
+#include "backup/PostgresDump.h"
 
 #include <QWidget>
 

@@ -1,4 +1,4 @@
-#include "UBkp.h"
+#include "backup/UBkp.h"
 
 #include <QApplication>
 

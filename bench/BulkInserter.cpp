@@ -1,9 +1,9 @@
 #include "BulkInserter.h"
 
-#include "Database.h"
-#include "Dialect.h"
-#include "Schema.h"
-#include "SchemaNames.h"
+#include "data/Database.h"
+#include "data/Dialect.h"
+#include "data/Schema.h"
+#include "data/SchemaNames.h"
 
 #include <QSqlError>
 

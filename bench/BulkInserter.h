@@ -1,6 +1,6 @@
 #pragma once
 
-#include "TableDef.h"
+#include "data/TableDef.h"
 
 #include <QList>
 #include <QSqlQuery>

@@ -1,6 +1,6 @@
 #include "DataSet.h"
 
-#include "Database.h"
+#include "data/Database.h"
 #include "Generator.h"
 
 #include <QDir>

@@ -2,10 +2,10 @@
 
 #include "BulkInserter.h"
 #include "DataSet.h"
-#include "Database.h"
-#include "Dialect.h"
-#include "Schema.h"
-#include "SchemaNames.h"
+#include "data/Database.h"
+#include "data/Dialect.h"
+#include "data/Schema.h"
+#include "data/SchemaNames.h"
 #include "SyntheticData.h"
 
 #include <QElapsedTimer>

@@ -1,14 +1,14 @@
 #include "Operations.h"
 
 #include "DataSet.h"
-#include "Database.h"
-#include "Dialect.h"
+#include "data/Database.h"
+#include "data/Dialect.h"
 #include "Generator.h"
-#include "KeyLookup.h"
-#include "Query.h"
-#include "SchemaNames.h"
+#include "data/KeyLookup.h"
+#include "data/Query.h"
+#include "data/SchemaNames.h"
 #include "SyntheticData.h"
-#include "TableCursor.h"
+#include "data/TableCursor.h"
 
 #include <QSqlError>
 #include <QSqlQuery>

@@ -1,9 +1,9 @@
 #include "SearchWindowBench.h"
 
-#include "Database.h"
-#include "SchemaNames.h"
-#include "TableCursor.h"
-#include "Unit3.h"
+#include "data/Database.h"
+#include "data/SchemaNames.h"
+#include "data/TableCursor.h"
+#include "patients/Unit3.h"
 
 #include <QApplication>
 #include <QKeyEvent>

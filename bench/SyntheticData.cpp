@@ -1,6 +1,6 @@
 #include "SyntheticData.h"
 
-#include "SchemaNames.h"
+#include "data/SchemaNames.h"
 
 #include <QTime>
 

@@ -1,7 +1,7 @@
 // The benchmark command: generates (or reuses) a data set per backend and size, then prints one
 // JSON line per operation with the medians of the project's path and of the raw SQL.
 #include "DataSet.h"
-#include "Database.h"
+#include "data/Database.h"
 #include "Measurement.h"
 #include "Operations.h"
 #include "SearchWindowBench.h"

@@ -1,4 +1,4 @@
-#include "AnalogClock.h"
+#include "maintenance/AnalogClock.h"
 
 #include <QPainter>
 

@@ -1,8 +1,8 @@
-#include "TableEngine.h"
+#include "maintenance/TableEngine.h"
 
-#include "Database.h"
-#include "SchemaNames.h"
-#include "TableUtility.h"
+#include "data/Database.h"
+#include "data/SchemaNames.h"
+#include "maintenance/TableUtility.h"
 
 #include <QSqlError>
 #include <QSqlQuery>

@@ -1,9 +1,9 @@
-#include "TableEngine.h"
+#include "maintenance/TableEngine.h"
 
-#include "Database.h"
-#include "Schema.h"
-#include "SchemaNames.h"
-#include "TableUtility.h"
+#include "data/Database.h"
+#include "data/Schema.h"
+#include "data/SchemaNames.h"
+#include "maintenance/TableUtility.h"
 
 #include <QScopeGuard>
 #include <QSqlDriver>

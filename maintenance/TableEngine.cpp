@@ -1,8 +1,8 @@
-#include "TableEngine.h"
+#include "maintenance/TableEngine.h"
 
-#include "Database.h"
-#include "Schema.h"
-#include "SchemaNames.h"
+#include "data/Database.h"
+#include "data/Schema.h"
+#include "data/SchemaNames.h"
 
 #include <QRegularExpression>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "DataError.h"
-#include "TableDef.h"
+#include "data/DataError.h"
+#include "data/TableDef.h"
 
 #include <QString>
 #include <QStringList>

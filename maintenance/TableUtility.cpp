@@ -1,9 +1,9 @@
-#include "TableUtility.h"
+#include "maintenance/TableUtility.h"
 
-#include "Database.h"
-#include "LockManager.h"
-#include "SchemaNames.h"
-#include "TableEngine.h"
+#include "data/Database.h"
+#include "data/LockManager.h"
+#include "data/SchemaNames.h"
+#include "maintenance/TableEngine.h"
 
 #include <QFileInfo>
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Alias.h"
-#include "DataError.h"
-#include "TableDef.h"
+#include "data/Alias.h"
+#include "data/DataError.h"
+#include "data/TableDef.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,11 +1,11 @@
-#include "UTabrixTabelas.h"
+#include "maintenance/UTabrixTabelas.h"
 
-#include "Accessibility.h"
-#include "AnalogClock.h"
-#include "Clock.h"
-#include "FormLayout.h"
-#include "KeyPreview.h"
-#include "RotinasGerais.h"
+#include "kit/Accessibility.h"
+#include "maintenance/AnalogClock.h"
+#include "kit/Clock.h"
+#include "kit/FormLayout.h"
+#include "kit/KeyPreview.h"
+#include "kit/RotinasGerais.h"
 
 #include <QApplication>
 #include <QCloseEvent>

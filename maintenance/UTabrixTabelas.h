@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Alias.h"
-#include "DataError.h"
-#include "TableUtility.h"
+#include "data/Alias.h"
+#include "data/DataError.h"
+#include "maintenance/TableUtility.h"
 
 #include <QStringList>
 #include <QWidget>

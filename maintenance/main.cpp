@@ -1,4 +1,4 @@
-#include "UTabrixTabelas.h"
+#include "maintenance/UTabrixTabelas.h"
 
 #include <QApplication>
 

@@ -7,7 +7,7 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 build=${TERVANE_BUILD:-$here/build}
 "$here/scripts/setup.sh" "$build" >&2
-fuzzer=$build/tests/reports/engine/fuzz/fuzz_qrpfile
+fuzzer=$build/tests/libs/reportengine/fuzz/fuzz_qrpfile
 if [ ! -x "$fuzzer" ]; then
   echo "fuzz_qrpfile was not built (clang with libFuzzer is missing)" >&2
   exit 1
@@ -17,4 +17,4 @@ shift || true
 work=$build/fuzz-corpus/qrpfile
 mkdir -p "$work"
 export QT_QPA_PLATFORM=offscreen
-exec "$fuzzer" -max_total_time="$seconds" -rss_limit_mb=2048 "$@" "$work" "$here/tests/reports/engine/fuzz/corpus"
+exec "$fuzzer" -max_total_time="$seconds" -rss_limit_mb=2048 "$@" "$work" "$here/tests/libs/reportengine/fuzz/corpus"

@@ -5,10 +5,7 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$here/build}
 
-packages=(cmake g++ ninja-build pkg-config
-          qt6-base-dev qt6-charts-dev libqt6sql6-sqlite libqt6sql6-psql libgl1-mesa-dev
-          libsodium-dev libsqlite3-dev postgresql fonts-dejavu-core poppler-utils
-          fonts-urw-base35 clang libclang-rt-14-dev)
+mapfile -t packages < <(sed -e 's/#.*//' "$here/scripts/packages.list" | tr -s ' \t' '\n' | sed '/^$/d')
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
@@ -21,4 +18,5 @@ if [ ${#missing[@]} -gt 0 ]; then
 fi
 
 cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+"$here/scripts/check-packages.sh" "$build"
 cmake --build "$build" -j2

@@ -1,6 +1,6 @@
-#include "Lumivo.h"
+#include "viewer/Lumivo.h"
 
-#include "Unit1.h"
+#include "viewer/Unit1.h"
 
 namespace Lumivo {
 

@@ -1,14 +1,14 @@
-#include "Unit1.h"
+#include "viewer/Unit1.h"
 
-#include "Unit3.h"
-#include "Unit4.h"
-#include "sair.h"
+#include "viewer/Unit3.h"
+#include "viewer/Unit4.h"
+#include "viewer/sair.h"
 
-#include "QrpFile.h"
+#include "reportengine/QrpFile.h"
 
-#include "Clock.h"
-#include "ExternalPrograms.h"
-#include "RotinasGerais.h"
+#include "kit/Clock.h"
+#include "kit/ExternalPrograms.h"
+#include "kit/RotinasGerais.h"
 
 #include <QDir>
 #include <QEvent>

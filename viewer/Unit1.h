@@ -1,6 +1,6 @@
 #pragma once
 
-#include "PreviewWindow.h"
+#include "reportengine/PreviewWindow.h"
 
 #include <QMainWindow>
 #include <QPointer>

@@ -1,7 +1,7 @@
-#include "Unit3.h"
+#include "viewer/Unit3.h"
 
-#include "Accessibility.h"
-#include "FormLayout.h"
+#include "kit/Accessibility.h"
+#include "kit/FormLayout.h"
 
 #include <QLabel>
 #include <QPushButton>

@@ -1,7 +1,7 @@
-#include "Unit4.h"
+#include "viewer/Unit4.h"
 
-#include "Accessibility.h"
-#include "Clock.h"
+#include "kit/Accessibility.h"
+#include "kit/Clock.h"
 
 #include <QCalendarWidget>
 #include <QPushButton>

@@ -1,7 +1,7 @@
-#include "Lumivo.h"
+#include "viewer/Lumivo.h"
 
-#include "MessageBoxes.h"
-#include "Unit1.h"
+#include "kit/MessageBoxes.h"
+#include "viewer/Unit1.h"
 
 #include <QApplication>
 

@@ -1,6 +1,6 @@
-#include "sair.h"
+#include "viewer/sair.h"
 
-#include "Accessibility.h"
+#include "kit/Accessibility.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

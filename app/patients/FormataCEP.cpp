@@ -1,4 +1,4 @@
-#include "FormataCEP.h"
+#include "patients/FormataCEP.h"
 
 QString FormataCEP(const QString &cep)
 {

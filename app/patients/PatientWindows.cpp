@@ -1,8 +1,8 @@
-#include "PatientWindows.h"
+#include "patients/PatientWindows.h"
 
-#include "UExportaEmail.h"
-#include "UTervane.h"
-#include "Unit3.h"
+#include "patients/UExportaEmail.h"
+#include "frame/UTervane.h"
+#include "patients/Unit3.h"
 
 namespace PatientWindows {
 

@@ -1,16 +1,16 @@
-#include "UCEP.h"
+#include "patients/UCEP.h"
 
-#include "Accessibility.h"
-#include "Alias.h"
-#include "AppContext.h"
-#include "CursorGridModel.h"
-#include "Database.h"
-#include "FormLayout.h"
-#include "FormataCEP.h"
-#include "KeyPreview.h"
-#include "RotinasGerais.h"
-#include "TableCursor.h"
-#include "UpperLineEdit.h"
+#include "kit/Accessibility.h"
+#include "data/Alias.h"
+#include "frame/AppContext.h"
+#include "forms/CursorGridModel.h"
+#include "data/Database.h"
+#include "kit/FormLayout.h"
+#include "patients/FormataCEP.h"
+#include "kit/KeyPreview.h"
+#include "kit/RotinasGerais.h"
+#include "data/TableCursor.h"
+#include "kit/UpperLineEdit.h"
 
 #include <QEvent>
 #include <QGroupBox>

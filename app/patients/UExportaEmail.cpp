@@ -1,13 +1,13 @@
-#include "UExportaEmail.h"
+#include "patients/UExportaEmail.h"
 
-#include "Accessibility.h"
-#include "Alias.h"
-#include "Database.h"
-#include "FormLayout.h"
-#include "KeyPreview.h"
-#include "Query.h"
-#include "RotinasGerais.h"
-#include "Windows1252.h"
+#include "kit/Accessibility.h"
+#include "data/Alias.h"
+#include "data/Database.h"
+#include "kit/FormLayout.h"
+#include "kit/KeyPreview.h"
+#include "data/Query.h"
+#include "kit/RotinasGerais.h"
+#include "kit/Windows1252.h"
 
 #include <QCheckBox>
 #include <QDir>

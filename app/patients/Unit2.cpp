@@ -1,24 +1,25 @@
-#include "Unit2.h"
+#include "patients/Unit2.h"
 
-#include "Accessibility.h"
-#include "AppContext.h"
-#include "CPF_CGC.h"
-#include "Clock.h"
-#include "Database.h"
-#include "ExternalPrograms.h"
-#include "FieldBinder.h"
-#include "FormLayout.h"
-#include "FormataCEP.h"
-#include "GuardedEdit.h"
-#include "KeyPreview.h"
-#include "MessageBoxes.h"
-#include "RecordButtons.h"
-#include "RecordNavigator.h"
-#include "RotinasGerais.h"
-#include "TableCursor.h"
-#include "UCEP.h"
-#include "UCalendario.h"
-#include "UTervane.h"
+#include "patients/RegistryOpeners.h"
+
+#include "kit/Accessibility.h"
+#include "frame/AppContext.h"
+#include "kit/CPF_CGC.h"
+#include "kit/Clock.h"
+#include "data/Database.h"
+#include "kit/ExternalPrograms.h"
+#include "forms/FieldBinder.h"
+#include "kit/FormLayout.h"
+#include "patients/FormataCEP.h"
+#include "forms/GuardedEdit.h"
+#include "kit/KeyPreview.h"
+#include "kit/MessageBoxes.h"
+#include "kit/RecordButtons.h"
+#include "forms/RecordNavigator.h"
+#include "kit/RotinasGerais.h"
+#include "data/TableCursor.h"
+#include "patients/UCEP.h"
+#include "frame/UCalendario.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -29,7 +30,6 @@
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
-#include <QToolBar>
 #include <QToolButton>
 
 namespace {
@@ -87,13 +87,6 @@ TFormCli::TFormCli(QWidget *parent)
     setUpKeys();
     connect(qApp, &QApplication::focusChanged, this, &TFormCli::fieldLeft);
 
-    if (TFormTervane *mainWindow = AppContext::instance().mainWindow()) {
-        m_mainToolBar = mainWindow->barra();
-        if (m_mainToolBar) {
-            m_mainToolBarWasVisible = m_mainToolBar->isVisibleTo(mainWindow);
-            m_mainToolBar->hide();
-        }
-    }
 }
 
 void TFormCli::openTables()
@@ -172,11 +165,21 @@ void TFormCli::createToolBars()
     connect(m_btCalendario, &QToolButton::clicked, this, &TFormCli::btCalendarioClick);
     connect(m_btCalculadora, &QToolButton::clicked, this, [] { ExternalPrograms::startCalculator(); });
     connect(m_btCEP, &QToolButton::clicked, this, &TFormCli::btCEPClick);
+    for (QToolButton *button : {m_btAgenda, m_btAnamI, m_btAnamII, m_btPRM, m_btCRM, m_btImprimir, m_btAvisos})
+        connect(button, &QToolButton::clicked, this, [this, button] { openFromButton(button->objectName()); });
 
     m_states = new RecordButtons(this);
     m_states->addBrowsing({m_navigator, m_btIncluir, m_btExcluir, m_btAlterar, m_btAgenda, m_btAnamI, m_btAnamII,
                            m_btPRM, m_btCRM, m_btImprimir, m_btFechar});
     m_states->addEditing({m_btSalvar, m_btCancelar});
+}
+
+void TFormCli::openFromButton(const QString &buttonObjectName)
+{
+    if (const RegistryOpeners::Opener opener = RegistryOpeners::get(buttonObjectName))
+        opener(this);
+    else
+        Mensagem(QStringLiteral("Esta janela ainda não está disponível nesta versão."), this);
 }
 
 void TFormCli::createFields()
@@ -506,8 +509,6 @@ void TFormCli::closeEvent(QCloseEvent *event)
     AppContext::instance().NovoPaciente = false;
     for (TableCursor *table : {m_tbSexo, m_tbEstCivil, m_tbTipos})
         table->close();
-    if (m_mainToolBar)
-        m_mainToolBar->setVisible(m_mainToolBarWasVisible);
-    m_mainToolBar.clear();
+    m_mainToolBar.restore();
     QWidget::closeEvent(event);
 }

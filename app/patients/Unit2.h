@@ -1,5 +1,7 @@
 #pragma once
 
+#include "kit/MainToolBarSuspender.h"
+
 #include <QPointer>
 #include <QWidget>
 
@@ -9,7 +11,6 @@ class QCheckBox;
 class QComboBox;
 class QLineEdit;
 class QPlainTextEdit;
-class QToolBar;
 class QToolButton;
 class RecordButtons;
 class RecordNavigator;
@@ -54,6 +55,7 @@ private:
     void btExcluirClick();
     void btCalendarioClick();
     void btCEPClick();
+    void openFromButton(const QString &buttonObjectName);
 
     QPointer<TableCursor> m_tbClientes;
     TableCursor *m_tbSexo = nullptr;
@@ -111,6 +113,5 @@ private:
 
     bool m_shown = false;
     bool m_checkingField = false;
-    QPointer<QToolBar> m_mainToolBar;
-    bool m_mainToolBarWasVisible = false;
+    MainToolBarSuspender m_mainToolBar;
 };

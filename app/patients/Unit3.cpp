@@ -1,17 +1,17 @@
-#include "Unit3.h"
+#include "patients/Unit3.h"
 
-#include "Accessibility.h"
-#include "AppContext.h"
-#include "CursorGridModel.h"
-#include "Database.h"
-#include "FormLayout.h"
-#include "KeyPreview.h"
-#include "MessageBoxes.h"
-#include "RotinasGerais.h"
-#include "TableCursor.h"
-#include "UTervane.h"
-#include "Unit2.h"
-#include "UpperLineEdit.h"
+#include "kit/Accessibility.h"
+#include "frame/AppContext.h"
+#include "forms/CursorGridModel.h"
+#include "data/Database.h"
+#include "kit/FormLayout.h"
+#include "kit/KeyPreview.h"
+#include "kit/MessageBoxes.h"
+#include "kit/RotinasGerais.h"
+#include "data/TableCursor.h"
+#include "frame/UTervane.h"
+#include "patients/Unit2.h"
+#include "kit/UpperLineEdit.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -69,13 +69,6 @@ TFormProcurar::TFormProcurar(QWidget *parent)
     createControls();
     createLayout();
 
-    if (TFormTervane *mainWindow = AppContext::instance().mainWindow()) {
-        m_mainToolBar = mainWindow->barra();
-        if (m_mainToolBar) {
-            m_mainToolBarWasVisible = m_mainToolBar->isVisibleTo(mainWindow);
-            m_mainToolBar->hide();
-        }
-    }
 }
 
 TFormProcurar::~TFormProcurar()
@@ -387,8 +380,6 @@ void TFormProcurar::closeEvent(QCloseEvent *event)
 {
     m_tbClientes->close();
     forgetCurrentPatient(true);
-    if (m_mainToolBar)
-        m_mainToolBar->setVisible(m_mainToolBarWasVisible);
-    m_mainToolBar.clear();
+    m_mainToolBar.restore();
     QWidget::closeEvent(event);
 }

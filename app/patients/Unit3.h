@@ -1,5 +1,7 @@
 #pragma once
 
+#include "kit/MainToolBarSuspender.h"
+
 #include <QPointer>
 #include <QWidget>
 
@@ -10,7 +12,6 @@ class QLineEdit;
 class QMdiSubWindow;
 class QPushButton;
 class QTableView;
-class QToolBar;
 class TableCursor;
 class TFormCli;
 
@@ -74,6 +75,5 @@ private:
 
     QPointer<TFormCli> m_registry;
     QPointer<QMdiSubWindow> m_frame;
-    QPointer<QToolBar> m_mainToolBar;
-    bool m_mainToolBarWasVisible = false;
+    MainToolBarSuspender m_mainToolBar;
 };

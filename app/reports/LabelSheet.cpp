@@ -1,6 +1,6 @@
-#include "LabelSheet.h"
+#include "reports/LabelSheet.h"
 
-#include "Report.h"
+#include "reportengine/Report.h"
 
 using namespace Reports;
 

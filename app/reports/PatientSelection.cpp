@@ -1,9 +1,9 @@
-#include "PatientSelection.h"
+#include "reports/PatientSelection.h"
 
-#include "PrintProcedure.h"
-#include "Query.h"
-#include "QueryDataSource.h"
-#include "RotinasGerais.h"
+#include "reports/PrintProcedure.h"
+#include "data/Query.h"
+#include "reports/QueryDataSource.h"
+#include "kit/RotinasGerais.h"
 
 #include <QSet>
 

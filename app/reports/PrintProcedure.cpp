@@ -1,7 +1,7 @@
-#include "PrintProcedure.h"
+#include "reports/PrintProcedure.h"
 
-#include "PreviewWindow.h"
-#include "Report.h"
+#include "reportengine/PreviewWindow.h"
+#include "reportengine/Report.h"
 
 #include <QApplication>
 #include <QPointer>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "PageStore.h"
+#include "reportengine/PageStore.h"
 
 #include <QtGlobal>
 

@@ -1,6 +1,6 @@
-#include "QueryDataSource.h"
+#include "reports/QueryDataSource.h"
 
-#include "Query.h"
+#include "data/Query.h"
 
 namespace {
 // Rows read ahead per batch: a lookup then costs one query per batch instead of one per row.

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Report.h"
+#include "reportengine/Report.h"
 
 #include <QHash>
 #include <QList>

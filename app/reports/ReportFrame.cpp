@@ -1,7 +1,7 @@
-#include "ReportFrame.h"
+#include "reports/ReportFrame.h"
 
-#include "FarmaIdentidade.h"
-#include "Report.h"
+#include "data/FarmaIdentidade.h"
+#include "reportengine/Report.h"
 
 using namespace Reports;
 

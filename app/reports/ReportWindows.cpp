@@ -1,8 +1,8 @@
-#include "ReportWindows.h"
+#include "reports/ReportWindows.h"
 
-#include "Database.h"
-#include "UFiltroPac.h"
-#include "UTervane.h"
+#include "data/Database.h"
+#include "reports/UFiltroPac.h"
+#include "frame/UTervane.h"
 
 namespace ReportWindows {
 

@@ -1,6 +1,6 @@
-#include "UETQPac.h"
+#include "reports/UETQPac.h"
 
-#include "LabelSheet.h"
+#include "reports/LabelSheet.h"
 
 TFormETQPac::TFormETQPac(Database &database, int tipo)
     : m_selection(database, tipo)

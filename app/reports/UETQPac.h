@@ -1,7 +1,7 @@
 #pragma once
 
-#include "PatientSelection.h"
-#include "Report.h"
+#include "reports/PatientSelection.h"
+#include "reportengine/Report.h"
 
 class Database;
 class QWidget;

@@ -1,11 +1,11 @@
-#include "UFiltroPac.h"
+#include "reports/UFiltroPac.h"
 
-#include "Accessibility.h"
-#include "FormLayout.h"
-#include "KeyPreview.h"
-#include "PatientSelection.h"
-#include "UETQPac.h"
-#include "UQRPac.h"
+#include "kit/Accessibility.h"
+#include "kit/FormLayout.h"
+#include "kit/KeyPreview.h"
+#include "reports/PatientSelection.h"
+#include "reports/UETQPac.h"
+#include "reports/UQRPac.h"
 
 #include <QButtonGroup>
 #include <QGroupBox>

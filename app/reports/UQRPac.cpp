@@ -1,6 +1,6 @@
-#include "UQRPac.h"
+#include "reports/UQRPac.h"
 
-#include "Clock.h"
+#include "kit/Clock.h"
 
 using namespace Reports;
 

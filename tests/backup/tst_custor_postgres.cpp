@@ -1,8 +1,8 @@
-#include "PostgresDump.h"
-#include "UBkp.h"
+#include "backup/PostgresDump.h"
+#include "backup/UBkp.h"
 
-#include "DataTestSupport.h"
-#include "MessageBoxes.h"
+#include "support/DataTestSupport.h"
+#include "kit/MessageBoxes.h"
 
 #include <QDir>
 #include <QFile>

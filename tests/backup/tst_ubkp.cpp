@@ -1,10 +1,10 @@
-#include "DatabaseSnapshot.h"
-#include "FileCopier.h"
-#include "UBkp.h"
+#include "backup/DatabaseSnapshot.h"
+#include "backup/FileCopier.h"
+#include "backup/UBkp.h"
 
-#include "Alias.h"
-#include "MessageBoxes.h"
-#include "TestSupport.h"
+#include "data/Alias.h"
+#include "kit/MessageBoxes.h"
+#include "support/TestSupport.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
-#include "DataTestSupport.h"
-#include "Schema.h"
-#include "SchemaNames.h"
-#include "TableUtility.h"
+#include "support/DataTestSupport.h"
+#include "data/Schema.h"
+#include "data/SchemaNames.h"
+#include "maintenance/TableUtility.h"
 
 #include <QDir>
 #include <QFile>

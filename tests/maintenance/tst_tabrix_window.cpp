@@ -1,10 +1,10 @@
-#include "AnalogClock.h"
-#include "Clock.h"
-#include "DataTestSupport.h"
-#include "MessageBoxes.h"
-#include "SchemaNames.h"
-#include "TableUtility.h"
-#include "UTabrixTabelas.h"
+#include "maintenance/AnalogClock.h"
+#include "kit/Clock.h"
+#include "support/DataTestSupport.h"
+#include "kit/MessageBoxes.h"
+#include "data/SchemaNames.h"
+#include "maintenance/TableUtility.h"
+#include "maintenance/UTabrixTabelas.h"
 
 #include <QDir>
 #include <QLabel>
@@ -290,7 +290,7 @@ void tst_TabrixWindow::tableHeldByAnotherProgramStopsTheRun()
     const QString held = all.at(2);
 
     QProcess probe;
-    probe.start(builtProgram(QStringLiteral("tests/core/data/tervane-lockprobe")),
+    probe.start(builtProgram(QStringLiteral("tests/libs/data/tervane-lockprobe")),
                 DataTestSupport::locationArguments(database.settings()) << QStringLiteral("table") << held);
     QVERIFY2(probe.waitForStarted(), qPrintable(probe.errorString()));
     const QDeadlineTimer deadline(30000);

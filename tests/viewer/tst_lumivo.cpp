@@ -1,11 +1,11 @@
-#include "Lumivo.h"
-#include "PageStore.h"
-#include "PreviewWindow.h"
-#include "QrpFile.h"
-#include "Unit1.h"
+#include "viewer/Lumivo.h"
+#include "reportengine/PageStore.h"
+#include "reportengine/PreviewWindow.h"
+#include "reportengine/QrpFile.h"
+#include "viewer/Unit1.h"
 
-#include "Clock.h"
-#include "MessageBoxes.h"
+#include "kit/Clock.h"
+#include "kit/MessageBoxes.h"
 
 #include <QCalendarWidget>
 #include <QDir>

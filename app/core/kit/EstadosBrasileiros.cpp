@@ -1,7 +1,0 @@
-#include "EstadosBrasileiros.h"
-
-QStringList EstadosBrasileiros()
-{
-    return {"AC", "AL", "AM", "AP", "BA", "CE", "DF", "ES", "GO", "MA", "MG", "MS", "MT", "PA",
-            "PB", "PE", "PI", "PR", "RJ", "RN", "RO", "RR", "RS", "SC", "SE", "SP", "TO"};
-}

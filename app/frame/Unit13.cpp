@@ -1,0 +1,455 @@
+#include "frame/Unit13.h"
+
+#include "kit/Accessibility.h"
+#include "data/Alias.h"
+#include "frame/AppContext.h"
+#include "forms/CursorGridModel.h"
+#include "data/Database.h"
+#include "forms/FieldBinder.h"
+#include "kit/FormLayout.h"
+#include "forms/GuardedEdit.h"
+#include "kit/KeyPreview.h"
+#include "kit/PasswordEdit.h"
+#include "data/PasswordHash.h"
+#include "kit/RecordButtons.h"
+#include "forms/RecordNavigator.h"
+#include "kit/RotinasGerais.h"
+#include "data/TableCursor.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QGroupBox>
+#include <QHash>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStyledItemDelegate>
+#include <QTableView>
+#include <QToolBar>
+#include <QToolButton>
+
+namespace {
+
+const QString RecordInUse = QStringLiteral("Registro está sendo usado...!");
+const QString InvalidPassword = QStringLiteral("Senha inválida!");
+const QString PreviousPasswordDiffers = QStringLiteral("A senha anterior não confere!");
+
+// The access rows of a user: the option code and, looked up in the option table, its description.
+class AccessGridModel : public CursorGridModel
+{
+public:
+    static constexpr int DescriptionColumn = 1;
+
+    AccessGridModel(TableCursor *acessos, TableCursor *opcoes, QObject *parent)
+        : CursorGridModel(acessos,
+                          {{QStringLiteral("Opcao"), QStringLiteral("Opção")},
+                           {QStringLiteral("Opcao"), QStringLiteral("Opção")}},
+                          parent)
+        , m_opcoes(opcoes)
+    {
+        // Descriptions are read again whenever the rows are, like the rows themselves.
+        connect(this, &QAbstractItemModel::modelReset, this, [this] { m_descriptions.clear(); });
+    }
+
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        if (index.column() != DescriptionColumn || (role != Qt::DisplayRole && role != Qt::EditRole))
+            return CursorGridModel::data(index, role);
+        return description(CursorGridModel::data(index, Qt::EditRole).toString());
+    }
+
+private:
+    QString description(const QString &opcao) const
+    {
+        const auto known = m_descriptions.constFind(opcao);
+        if (known != m_descriptions.constEnd())
+            return *known;
+        const QString text = m_opcoes->findKey({opcao}) ? m_opcoes->value(QStringLiteral("Descricao")).toString()
+                                                        : QString();
+        m_descriptions.insert(opcao, text);
+        return text;
+    }
+
+    TableCursor *m_opcoes;
+    mutable QHash<QString, QString> m_descriptions;
+};
+
+// The grid's current cell, in a row the model paints (an inactive option), is drawn blue with white
+// text instead of the usual highlight.
+class InactiveRowDelegate : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        const auto view = qobject_cast<const QAbstractItemView *>(option->widget);
+        if (!view || index != view->currentIndex() || !index.data(Qt::BackgroundRole).isValid())
+            return;
+        option->backgroundBrush = QBrush(Qt::blue);
+        option->palette.setColor(QPalette::Text, Qt::white);
+        option->palette.setColor(QPalette::HighlightedText, Qt::white);
+        option->state &= ~(QStyle::State_Selected | QStyle::State_MouseOver | QStyle::State_HasFocus);
+    }
+};
+
+QTableView *createGrid(const char *name, QWidget *parent)
+{
+    auto grid = new QTableView(parent);
+    grid->setObjectName(QLatin1String(name));
+    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    grid->verticalHeader()->hide();
+    grid->horizontalHeader()->setStretchLastSection(true);
+    return grid;
+}
+
+QLineEdit *createPasswordEdit(const char *name, QWidget *parent)
+{
+    auto edit = new PasswordEdit(4, parent);
+    edit->setObjectName(QLatin1String(name));
+    return edit;
+}
+
+} // namespace
+
+TFormUsr::TFormUsr(QWidget *parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("FormUsr"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(QStringLiteral("Usuários"));
+
+    Database *database = Database::current();
+    Q_ASSERT(database);
+    m_tbUsers = new TableCursor(*database, QStringLiteral("Users"), this);
+    m_tbUsers->setObjectName(QStringLiteral("tbUsers"));
+    m_tbAcessos = new TableCursor(*database, QStringLiteral("Acessos"), this);
+    m_tbAcessos->setObjectName(QStringLiteral("tbAcessos"));
+    m_tbOpcoes = new TableCursor(*database, QStringLiteral("Opcoes"), this);
+    m_tbOpcoes->setObjectName(QStringLiteral("tbOpcoes"));
+    openTables();
+
+    createControls();
+    createLayout();
+
+}
+
+void TFormUsr::openTables()
+{
+    m_tbAcessos->setOrderByFields(QStringLiteral("CodUser"));
+    m_tbAcessos->setMasterLink(m_tbUsers, QStringLiteral("CodUser"), QStringLiteral("CodUser"));
+    for (TableCursor *table : {m_tbUsers, m_tbAcessos, m_tbOpcoes}) {
+        if (!table->open()) {
+            MostraErro(table->lastError().text, this);
+            return;
+        }
+    }
+}
+
+void TFormUsr::createControls()
+{
+    m_toolBar = new QToolBar(this);
+    m_toolBar->setObjectName(QStringLiteral("ToolBar1"));
+    m_toolBar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    m_navigator = new RecordNavigator(m_tbUsers, this);
+    m_toolBar->addWidget(m_navigator);
+    m_btIncluir = addToolButton("btIncluir", QStringLiteral("Incluir"), QStringLiteral("Incluir"),
+                                &TFormUsr::btIncluirClick);
+    m_btExcluir = addToolButton("btExcluir", QStringLiteral("&Excluir"), QStringLiteral("Excluir"),
+                                &TFormUsr::btExcluirClick);
+    m_btAlterar = addToolButton("btAlterar", QStringLiteral("A&lterar"), QStringLiteral("Alterar"),
+                                &TFormUsr::btAlterarClick);
+    m_btGravar = addToolButton("btGravar", QStringLiteral("&Gravar"), QStringLiteral("Gravar"),
+                               &TFormUsr::btGravarClick);
+    m_btCancelar = addToolButton("btCancelar", QStringLiteral("&Cancelar"), QStringLiteral("Cancelar"),
+                                 &TFormUsr::btCancelarClick);
+    m_btTrocarSenha = addToolButton("btTrocarSenha", QStringLiteral("Filtra&r"), QStringLiteral("Trocar senha"),
+                                    &TFormUsr::btTrocarSenhaClick);
+    m_toolBar->addSeparator();
+    m_btFechar = addToolButton("btFechar", QStringLiteral("&Fechar"), QStringLiteral("fechar janela"),
+                               &TFormUsr::btFecharClick);
+
+    m_codUser = new QLineEdit(this);
+    m_codUser->setObjectName(QStringLiteral("CodUser"));
+    m_user = new QLineEdit(this);
+    m_user->setObjectName(QStringLiteral("User"));
+    m_binder = new FieldBinder(m_tbUsers, this);
+    m_binder->bindLineEdit(m_codUser, QStringLiteral("CodUser"));
+    m_binder->bindLineEdit(m_user, QStringLiteral("User"));
+
+    m_gridUsers = createGrid("GridUsers", this);
+    m_gridUsers->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_usersModel = new CursorGridModel(m_tbUsers,
+                                       {{QStringLiteral("CodUser"), QStringLiteral("Código")},
+                                        {QStringLiteral("User"), QStringLiteral("Usuário")}},
+                                       this);
+    m_usersModel->bindView(m_gridUsers);
+
+    m_gridAcessos = createGrid("GridAcessos", this);
+    m_gridAcessos->setItemDelegate(new InactiveRowDelegate(m_gridAcessos));
+    m_acessosModel = new AccessGridModel(m_tbAcessos, m_tbOpcoes, this);
+    m_acessosModel->setRowColors({QStringLiteral("Ativa")}, [](const QVariantMap &row) {
+        GridRowColors colors;
+        if (!row.value(QStringLiteral("Ativa")).toBool())
+            colors.background = QBrush(Qt::lightGray);
+        return colors;
+    });
+    m_acessosModel->bindView(m_gridAcessos);
+    connect(m_gridAcessos, &QTableView::doubleClicked, this, &TFormUsr::GridAcessosDblClick);
+
+    m_edAnterior = createPasswordEdit("edAnterior", this);
+    m_edNova = createPasswordEdit("edNova", this);
+    m_edConfirmar = createPasswordEdit("edConfirmar", this);
+    m_btConfirmar = Layouting::pushButton("btConfirmar", QStringLiteral("Con&firmar"), this);
+    m_btCancelaSenha = Layouting::pushButton("btCancelaSenha", QStringLiteral("&Cancelar"), this);
+    connect(m_btConfirmar, &QPushButton::clicked, this, &TFormUsr::btConfirmarClick);
+    connect(m_btCancelaSenha, &QPushButton::clicked, this, &TFormUsr::btCancelaSenhaClick);
+    connect(qApp, &QApplication::focusChanged, this, &TFormUsr::passwordFocusChanged);
+
+    m_states = new RecordButtons(this);
+    m_states->addBrowsing({m_navigator, m_btIncluir, m_btExcluir, m_btAlterar, m_btTrocarSenha, m_btFechar});
+    m_states->addEditing({m_btGravar, m_btCancelar});
+
+    m_keys = new KeyPreview(this);
+    m_keys->setUpperCase({m_user, m_edNova, m_edConfirmar});
+    m_keys->addArrowRing({m_edAnterior, m_edNova, m_edConfirmar});
+    m_keys->setEnterFocus(m_edConfirmar, m_btConfirmar);
+}
+
+void TFormUsr::createLayout()
+{
+    using namespace Layouting;
+    m_groupSenha = group(QStringLiteral(" Senha "),
+                         Column{Form{"Anterior:", m_edAnterior, "Nova:", m_edNova, "Confirmar:", m_edConfirmar},
+                                Row{m_btConfirmar, m_btCancelaSenha}},
+                         QStringLiteral("GroupSenha"));
+    m_groupSenha->hide();
+    Column{
+        m_toolBar,
+        Form{"Código:", m_codUser, "Usuário:", m_user},
+        Row{m_gridUsers, m_gridAcessos},
+        m_groupSenha,
+    }.attachTo(this);
+    Accessibility::nameControls(this);
+}
+
+QToolButton *TFormUsr::addToolButton(const char *name, const QString &caption, const QString &hint,
+                                     void (TFormUsr::*handler)())
+{
+    auto button = new QToolButton(m_toolBar);
+    button->setObjectName(QLatin1String(name));
+    button->setText(caption);
+    button->setToolTip(hint);
+    button->setFocusPolicy(Qt::NoFocus);
+    m_toolBar->addWidget(button);
+    connect(button, &QToolButton::clicked, this, handler);
+    return button;
+}
+
+void TFormUsr::btIncluirClick()
+{
+    if (!m_tbUsers->insert()) {
+        MostraErro(m_tbUsers->lastError().text, this);
+        return;
+    }
+    m_states->setState(RecordButtons::Editing);
+    m_codUser->setFocus();
+}
+
+void TFormUsr::btAlterarClick()
+{
+    if (!m_tbUsers->edit()) {
+        MostraErro(m_tbUsers->lastError().text, this);
+        return;
+    }
+    m_states->setState(RecordButtons::Editing);
+    m_codUser->setEnabled(false); // greyed out: an existing user keeps the code
+    m_user->setFocus();
+}
+
+void TFormUsr::btGravarClick()
+{
+    if (!m_binder->commit())
+        return;
+    const bool newUser = m_tbUsers->state() == TableCursor::State::Insert;
+    if (newUser) {
+        const QString senha = PasswordHash::make(WorkstationSettings::initialPassword().toUpper());
+        if (senha.isEmpty()) {
+            MostraErro(QStringLiteral("Não foi possível gerar a senha inicial."), this);
+            return;
+        }
+        m_tbUsers->setValue(QStringLiteral("Senha"), senha);
+    }
+    if (!m_tbUsers->post()) {
+        const DataError error = m_tbUsers->lastError();
+        if (error.kind == DataError::Kind::KeyViolation) {
+            Mensagem(QStringLiteral("Este código já existe!"), this);
+            m_codUser->setFocus();
+        } else {
+            MostraErro(error.text, this);
+        }
+        return;
+    }
+    if (newUser)
+        grantEveryOption(m_tbUsers->value(QStringLiteral("CodUser")).toString());
+    m_states->setState(RecordButtons::Browsing);
+    m_codUser->setEnabled(true);
+    m_codUser->setFocus();
+}
+
+void TFormUsr::grantEveryOption(const QString &codUser)
+{
+    // The codes first: the access grid looks its descriptions up in the same option table.
+    QStringList options;
+    bool walked = m_tbOpcoes->first();
+    while (walked && !m_tbOpcoes->isEmpty() && !m_tbOpcoes->eof()) {
+        options.append(m_tbOpcoes->value(QStringLiteral("Opcao")).toString());
+        walked = m_tbOpcoes->next();
+    }
+    if (!walked) {
+        MostraErro(m_tbOpcoes->lastError().text, this);
+        return;
+    }
+    for (const QString &opcao : std::as_const(options)) {
+        const bool posted = m_tbAcessos->insert() && m_tbAcessos->setValue(QStringLiteral("CodUser"), codUser)
+                            && m_tbAcessos->setValue(QStringLiteral("Opcao"), opcao)
+                            && m_tbAcessos->setValue(QStringLiteral("Ativa"), true) && m_tbAcessos->post();
+        if (!posted) {
+            MostraErro(m_tbAcessos->lastError().text, this);
+            m_tbAcessos->cancel();
+            return;
+        }
+    }
+}
+
+void TFormUsr::btCancelarClick()
+{
+    m_tbUsers->cancel();
+    m_binder->revert();
+    m_states->setState(RecordButtons::Browsing);
+    m_codUser->setEnabled(true);
+}
+
+void TFormUsr::btExcluirClick()
+{
+    if (m_tbUsers->isEmpty()) {
+        Mensagem(QStringLiteral("Não há registros a serem excluídos !"), this);
+        return;
+    }
+    if (ConfirmaExclusao(this) != QMessageBox::Yes)
+        return;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    deleteCurrentUser();
+    QApplication::restoreOverrideCursor();
+}
+
+void TFormUsr::deleteCurrentUser()
+{
+    while (!m_tbAcessos->isEmpty()) {
+        if (!m_tbAcessos->deleteRecord()) {
+            MostraErro(m_tbAcessos->lastError().text, this);
+            return;
+        }
+    }
+    if (!m_tbUsers->deleteRecord())
+        MostraErro(m_tbUsers->lastError().text, this);
+}
+
+void TFormUsr::GridAcessosDblClick()
+{
+    if (m_tbAcessos->isEmpty())
+        return;
+    if (!m_tbAcessos->edit()) {
+        MostraErro(m_tbAcessos->lastError().text, this);
+        return;
+    }
+    const bool ativa = m_tbAcessos->value(QStringLiteral("Ativa")).toBool();
+    if (!m_tbAcessos->setValue(QStringLiteral("Ativa"), !ativa) || !m_tbAcessos->post()) {
+        MostraErro(m_tbAcessos->lastError().text, this);
+        m_tbAcessos->cancel();
+    }
+}
+
+void TFormUsr::btTrocarSenhaClick()
+{
+    for (QLineEdit *edit : {m_edAnterior, m_edNova, m_edConfirmar})
+        edit->clear();
+    m_groupSenha->show();
+    m_edAnterior->setFocus();
+}
+
+bool TFormUsr::previousPasswordMatches() const
+{
+    // Taken exactly as typed: only new passwords are turned to capitals before they are stored.
+    return PasswordHash::verify(m_tbUsers->value(QStringLiteral("Senha")).toString(), m_edAnterior->text());
+}
+
+void TFormUsr::refusePassword(const QString &message, QLineEdit *focus)
+{
+    // The focus moves while the box is up and back afterwards; none of that is the user's doing.
+    m_checkingPassword = true;
+    Mensagem(message, this);
+    focus->setFocus();
+    m_checkingPassword = false;
+}
+
+void TFormUsr::passwordFocusChanged(QWidget *old, QWidget *now)
+{
+    if (m_checkingPassword || !m_groupSenha->isVisible() || !now || !isAncestorOf(now))
+        return;
+    // Giving up is always possible, whatever the fields hold.
+    if (now == m_btCancelaSenha)
+        return;
+    if (old == m_edAnterior && m_edAnterior->text().isEmpty())
+        refusePassword(InvalidPassword, m_edAnterior);
+    else if (old == m_edNova && m_edNova->text().isEmpty())
+        refusePassword(InvalidPassword, m_edNova);
+    else if (now == m_edNova && !previousPasswordMatches())
+        refusePassword(PreviousPasswordDiffers, m_edAnterior);
+}
+
+void TFormUsr::btConfirmarClick()
+{
+    // The checks made on the way through the fields again: the mouse can skip them.
+    if (m_edAnterior->text().isEmpty())
+        return refusePassword(InvalidPassword, m_edAnterior);
+    if (!previousPasswordMatches())
+        return refusePassword(PreviousPasswordDiffers, m_edAnterior);
+    if (m_edNova->text().isEmpty())
+        return refusePassword(InvalidPassword, m_edNova);
+    if (m_edNova->text() != m_edConfirmar->text())
+        return refusePassword(QStringLiteral("As senhas não conferem !"), m_edNova);
+
+    if (!editGuarded(*m_tbUsers, RecordInUse, this))
+        return;
+    const QString senha = PasswordHash::make(m_edNova->text().toUpper());
+    if (senha.isEmpty() || !m_tbUsers->setValue(QStringLiteral("Senha"), senha) || !m_tbUsers->post()) {
+        MostraErro(senha.isEmpty() ? QStringLiteral("Não foi possível gerar a senha.") : m_tbUsers->lastError().text,
+                   this);
+        m_tbUsers->cancel();
+        return;
+    }
+    btCancelaSenhaClick();
+}
+
+void TFormUsr::btCancelaSenhaClick()
+{
+    m_groupSenha->hide();
+    m_codUser->setFocus();
+}
+
+void TFormUsr::btFecharClick()
+{
+    m_keys->closeWindow();
+}
+
+void TFormUsr::closeEvent(QCloseEvent *event)
+{
+    for (TableCursor *table : {m_tbUsers, m_tbAcessos, m_tbOpcoes})
+        table->close();
+    m_mainToolBar.restore();
+    QWidget::closeEvent(event);
+}

@@ -1,0 +1,90 @@
+#pragma once
+
+#include "kit/MainToolBarSuspender.h"
+
+#include <QPointer>
+#include <QWidget>
+
+class CursorGridModel;
+class FieldBinder;
+class KeyPreview;
+class QGroupBox;
+class QLineEdit;
+class QPushButton;
+class QTableView;
+class QToolBar;
+class QToolButton;
+class RecordButtons;
+class RecordNavigator;
+class TableCursor;
+
+// The users of the program and the options each of them may use: include, alter and delete users,
+// change a user's password and switch each of the user's options on or off. A new user starts with
+// every option and the initial password of the workstation settings.
+class TFormUsr : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit TFormUsr(QWidget *parent = nullptr);
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void createControls();
+    void createLayout();
+    void openTables();
+    QToolButton *addToolButton(const char *name, const QString &caption, const QString &hint,
+                               void (TFormUsr::*handler)());
+
+    void btIncluirClick();
+    void btAlterarClick();
+    void btGravarClick();
+    void btCancelarClick();
+    void btExcluirClick();
+    void btTrocarSenhaClick();
+    void btFecharClick();
+    void GridAcessosDblClick();
+    void btConfirmarClick();
+    void btCancelaSenhaClick();
+
+    void grantEveryOption(const QString &codUser);
+    void deleteCurrentUser();
+    void passwordFocusChanged(QWidget *old, QWidget *now);
+    bool previousPasswordMatches() const;
+    void refusePassword(const QString &message, QLineEdit *focus);
+
+    TableCursor *m_tbUsers = nullptr;
+    TableCursor *m_tbAcessos = nullptr;
+    TableCursor *m_tbOpcoes = nullptr;
+    FieldBinder *m_binder = nullptr;
+    RecordButtons *m_states = nullptr;
+    KeyPreview *m_keys = nullptr;
+
+    QToolBar *m_toolBar = nullptr;
+    RecordNavigator *m_navigator = nullptr;
+    QToolButton *m_btIncluir = nullptr;
+    QToolButton *m_btExcluir = nullptr;
+    QToolButton *m_btAlterar = nullptr;
+    QToolButton *m_btGravar = nullptr;
+    QToolButton *m_btCancelar = nullptr;
+    QToolButton *m_btTrocarSenha = nullptr;
+    QToolButton *m_btFechar = nullptr;
+
+    QLineEdit *m_codUser = nullptr;
+    QLineEdit *m_user = nullptr;
+    QTableView *m_gridUsers = nullptr;
+    QTableView *m_gridAcessos = nullptr;
+    CursorGridModel *m_usersModel = nullptr;
+    CursorGridModel *m_acessosModel = nullptr;
+
+    QGroupBox *m_groupSenha = nullptr;
+    QLineEdit *m_edAnterior = nullptr;
+    QLineEdit *m_edNova = nullptr;
+    QLineEdit *m_edConfirmar = nullptr;
+    QPushButton *m_btConfirmar = nullptr;
+    QPushButton *m_btCancelaSenha = nullptr;
+    bool m_checkingPassword = false;
+
+    MainToolBarSuspender m_mainToolBar;
+};

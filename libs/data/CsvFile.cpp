@@ -1,0 +1,103 @@
+#include "data/CsvFile.h"
+
+#include <QFile>
+#include <QStringDecoder>
+
+namespace {
+
+bool splitLine(const QString &line, QChar separator, QStringList *fields)
+{
+    fields->clear();
+    QString current;
+    bool quoted = false;
+    for (qsizetype i = 0; i < line.size(); ++i) {
+        const QChar c = line.at(i);
+        if (quoted) {
+            if (c != QLatin1Char('"'))
+                current += c;
+            else if (i + 1 < line.size() && line.at(i + 1) == QLatin1Char('"'))
+                current += line.at(++i);
+            else
+                quoted = false;
+        } else if (c == QLatin1Char('"')) {
+            quoted = true;
+        } else if (c == separator) {
+            fields->append(current.trimmed());
+            current.clear();
+        } else {
+            current += c;
+        }
+    }
+    fields->append(current.trimmed());
+    return !quoted;
+}
+
+}
+
+bool CsvFile::read(const QString &path, QString *error)
+{
+    m_header.clear();
+    m_records.clear();
+    QFile file(path);
+    if (!file.exists()) {
+        *error = QStringLiteral("Arquivo não encontrado: %1").arg(path);
+        return false;
+    }
+    if (!file.open(QIODevice::ReadOnly)) {
+        *error = QStringLiteral("Não foi possível ler %1: %2").arg(path, file.errorString());
+        return false;
+    }
+    QStringDecoder decoder(QStringDecoder::Utf8);
+    const QString text = decoder.decode(file.readAll());
+    if (decoder.hasError()) {
+        *error = QStringLiteral("%1 não está em UTF-8.").arg(path);
+        return false;
+    }
+
+    const QStringList lines = text.split(QLatin1Char('\n'));
+    QChar separator;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        QString line = lines.at(i);
+        if (line.endsWith(QLatin1Char('\r')))
+            line.chop(1);
+        if (i == 0 && line.startsWith(QChar(0xFEFF)))
+            line.remove(0, 1);
+        if (line.trimmed().isEmpty() || line.startsWith(QLatin1Char('#')))
+            continue;
+        const int lineNumber = int(i) + 1;
+        if (separator.isNull())
+            separator = line.contains(QLatin1Char(';')) ? QLatin1Char(';') : QLatin1Char(',');
+        QStringList fields;
+        if (!splitLine(line, separator, &fields)) {
+            *error = QStringLiteral("%1, linha %2: aspas sem fechamento.").arg(path).arg(lineNumber);
+            return false;
+        }
+        if (m_header.isEmpty()) {
+            m_header = fields;
+            continue;
+        }
+        if (fields.size() != m_header.size()) {
+            *error = QStringLiteral("%1, linha %2: %3 campos, o cabeçalho tem %4.")
+                         .arg(path)
+                         .arg(lineNumber)
+                         .arg(fields.size())
+                         .arg(m_header.size());
+            return false;
+        }
+        m_records.append({lineNumber, fields});
+    }
+    if (m_header.isEmpty()) {
+        *error = QStringLiteral("%1 está vazio: falta a linha de cabeçalho.").arg(path);
+        return false;
+    }
+    return true;
+}
+
+int CsvFile::column(const QString &name) const
+{
+    for (qsizetype i = 0; i < m_header.size(); ++i) {
+        if (m_header.at(i).compare(name, Qt::CaseInsensitive) == 0)
+            return int(i);
+    }
+    return -1;
+}

@@ -1,0 +1,332 @@
+#include "data/KeysetReader.h"
+
+#include "data/Database.h"
+#include "data/Dialect.h"
+#include "data/FieldRules.h"
+#include "data/SchemaNames.h"
+
+#include <QSqlError>
+
+namespace {
+
+QString quotedColumn(const QString &column)
+{
+    return SchemaNames::quoted(column);
+}
+
+}
+
+KeysetReader::KeysetReader(Database &database, const TableDef &table)
+    : m_database(database)
+    , m_table(table)
+    , m_from(SchemaNames::quoted(SchemaNames::table(table)))
+    , m_keyColumns(SchemaNames::keyColumns(table))
+{
+    setOrder({});
+}
+
+void KeysetReader::setOrder(const QStringList &fields)
+{
+    QStringList unique;
+    for (const QString &field : fields.isEmpty() ? m_table.primaryKey : fields) {
+        const FieldDef *def = m_table.field(field);
+        const QString name = def ? def->name : field;
+        if (!unique.contains(name, Qt::CaseInsensitive))
+            unique.append(name);
+    }
+    m_orderFields = unique;
+    m_orderColumns = SchemaNames::orderColumns(m_table, unique);
+
+    QStringList select;
+    for (const FieldDef &field : m_table.fields)
+        select.append(quotedColumn(SchemaNames::column(field.name)));
+    for (const QString &column : m_orderColumns)
+        select.append(quotedColumn(column));
+    for (const QString &column : m_keyColumns)
+        select.append(quotedColumn(column));
+    m_selectList = select.join(QLatin1String(", "));
+    clearStatements();
+}
+
+void KeysetReader::setConditions(const QList<SqlCondition> &conditions)
+{
+    m_conditions = conditions;
+}
+
+void KeysetReader::clearStatements()
+{
+    m_statements.clear();
+}
+
+QString KeysetReader::whereClause(const QList<SqlCondition> &parts, QVariantList *binds) const
+{
+    QStringList texts;
+    for (const SqlCondition &part : m_conditions + parts) {
+        texts.append(QLatin1Char('(') + part.text + QLatin1Char(')'));
+        binds->append(part.binds);
+    }
+    return texts.isEmpty() ? QString() : QLatin1String(" WHERE ") + texts.join(QLatin1String(" AND "));
+}
+
+QString KeysetReader::orderBy(Direction direction) const
+{
+    const Dialect &dialect = m_database.dialect();
+    const bool descending = direction == Direction::Backward;
+    QStringList parts;
+    for (const QString &column : m_orderColumns)
+        parts.append(dialect.orderTerm(quotedColumn(column), descending, !m_keyColumns.contains(column)));
+    return QLatin1String(" ORDER BY ") + parts.join(QLatin1String(", "));
+}
+
+static SqlCondition same(const QString &column, const QVariant &stored)
+{
+    const QString c = quotedColumn(column);
+    if (stored.isNull())
+        return {c + QLatin1String(" IS NULL"), {}};
+    return {c + QLatin1String(" = ?"), {stored}};
+}
+
+// The rows strictly beyond a stored value of one column in the direction, as plain ranges in the
+// order they come. NULL sits before every value, as the indexes keep it on both backends; a key
+// column never holds it.
+QList<SqlCondition> KeysetReader::beyond(const QString &column, const QVariant &stored, bool forward) const
+{
+    const QString c = quotedColumn(column);
+    if (stored.isNull()) {
+        if (!forward)
+            return {};
+        return {{c + QLatin1String(" IS NOT NULL"), {}}};
+    }
+    QList<SqlCondition> parts{{c + (forward ? QLatin1String(" > ?") : QLatin1String(" < ?")), {stored}}};
+    if (!forward && !m_keyColumns.contains(column))
+        parts.append({c + QLatin1String(" IS NULL"), {}});
+    return parts;
+}
+
+bool KeysetReader::run(const QString &sql, const QVariantList &binds, QSqlQuery **query)
+{
+    auto it = m_statements.find(sql);
+    if (it == m_statements.end()) {
+        if (m_statements.size() > 64)
+            m_statements.clear();
+        QSqlQuery prepared(m_database.connection());
+        prepared.setForwardOnly(true);
+        if (!prepared.prepare(sql)) {
+            m_error = prepared.lastError().text();
+            return false;
+        }
+        it = m_statements.insert(sql, prepared);
+    }
+    QSqlQuery &statement = it.value();
+    for (int i = 0; i < binds.size(); ++i)
+        statement.bindValue(i, binds.at(i));
+    if (!statement.exec()) {
+        m_error = statement.lastError().text();
+        statement.finish();
+        return false;
+    }
+    *query = &statement;
+    return true;
+}
+
+CursorRow KeysetReader::readRow(const QSqlQuery &query) const
+{
+    CursorRow row;
+    const Dialect &dialect = m_database.dialect();
+    int column = 0;
+    row.values.reserve(m_table.fields.size());
+    for (const FieldDef &field : m_table.fields) {
+        const QVariant stored = query.value(column++);
+        row.values.append(stored.isNull() ? FieldRules::blank(field) : dialect.fromStorage(field.type, stored));
+    }
+    for (qsizetype i = 0; i < m_orderColumns.size(); ++i)
+        row.order.append(query.value(column++));
+    for (qsizetype i = 0; i < m_keyColumns.size(); ++i)
+        row.key.append(query.value(column++));
+    return row;
+}
+
+bool KeysetReader::fetch(Direction direction, const QVariantList &from, bool inclusive, int limit,
+                         QList<CursorRow> *rows, const QList<SqlCondition> &extra)
+{
+    rows->clear();
+    return fetchWith(m_selectList, direction, from, inclusive, limit, extra, [this, rows](const QSqlQuery &query) {
+        rows->append(readRow(query));
+        return qsizetype(rows->size());
+    });
+}
+
+bool KeysetReader::fetchOrders(Direction direction, const QVariantList &from, bool inclusive, int limit,
+                               QList<QVariantList> *orders)
+{
+    orders->clear();
+    QStringList columns;
+    for (const QString &column : m_orderColumns)
+        columns.append(quotedColumn(column));
+    const int width = int(m_orderColumns.size());
+    return fetchWith(columns.join(QLatin1String(", ")), direction, from, inclusive, limit, {},
+                     [orders, width](const QSqlQuery &query) {
+                         QVariantList order;
+                         order.reserve(width);
+                         for (int i = 0; i < width; ++i)
+                             order.append(query.value(i));
+                         orders->append(order);
+                         return qsizetype(orders->size());
+                     });
+}
+
+RowSamples::Scan KeysetReader::orderScan() const
+{
+    QStringList columns;
+    for (const QString &column : m_orderColumns)
+        columns.append(quotedColumn(column));
+    const QString list = columns.join(QLatin1String(", "));
+    RowSamples::Scan scan;
+    const QString where = whereClause({}, &scan.binds);
+    scan.ordered = QLatin1String("SELECT ") + list + QLatin1String(" FROM ") + m_from + where + orderBy(Direction::Forward);
+    scan.sampled = QStringLiteral("SELECT %1, tv_rn FROM (SELECT %1, ROW_NUMBER() OVER (%2) - 1 AS tv_rn FROM %3%4) s "
+                                  "WHERE tv_rn % %5 = 0 ORDER BY tv_rn")
+                       .arg(list, orderBy(Direction::Forward).trimmed(), m_from, where)
+                       .arg(RowSamples::Step);
+    scan.count = QLatin1String("SELECT COUNT(*) FROM ") + m_from + where;
+    scan.columns = int(m_orderColumns.size());
+    return scan;
+}
+
+QList<QList<SqlCondition>> KeysetReader::piecesBeyond(Direction direction, const QVariantList &from, bool inclusive) const
+{
+    const bool forward = direction == Direction::Forward;
+    // The rows beyond a place (v1..vk) are, in order: those equal on v1..vk (when inclusive), then
+    // for i = k..1 those equal on v1..v(i-1) and beyond vi. Each piece is one index range, so no
+    // read scans rows it does not return.
+    QList<QList<SqlCondition>> pieces;
+    if (from.isEmpty()) {
+        pieces.append(QList<SqlCondition>());
+        return pieces;
+    }
+    const qsizetype used = qMin(from.size(), m_orderColumns.size());
+    QList<QList<SqlCondition>> prefixes{QList<SqlCondition>()};
+    for (qsizetype i = 0; i < used; ++i)
+        prefixes.append(prefixes.last() + QList<SqlCondition>{same(m_orderColumns.at(i), from.at(i))});
+    if (inclusive)
+        pieces.append(prefixes.at(used));
+    for (qsizetype i = used - 1; i >= 0; --i) {
+        for (const SqlCondition &part : beyond(m_orderColumns.at(i), from.at(i), forward))
+            pieces.append(prefixes.at(i) + QList<SqlCondition>{part});
+    }
+    return pieces;
+}
+
+bool KeysetReader::countBefore(const QVariantList &place, qint64 *rows)
+{
+    *rows = 0;
+    for (const QList<SqlCondition> &piece : piecesBeyond(Direction::Backward, place, false)) {
+        QVariantList binds;
+        const QString sql = QLatin1String("SELECT COUNT(*) FROM ") + m_from + whereClause(piece, &binds);
+        QSqlQuery *query = nullptr;
+        if (!run(sql, binds, &query))
+            return false;
+        *rows += query->next() ? query->value(0).toLongLong() : 0;
+        query->finish();
+    }
+    return true;
+}
+
+bool KeysetReader::fetchWith(const QString &selectList, Direction direction, const QVariantList &from, bool inclusive,
+                             int limit, const QList<SqlCondition> &extra,
+                             const std::function<qsizetype(const QSqlQuery &)> &take)
+{
+    const QList<QList<SqlCondition>> pieces = piecesBeyond(direction, from, inclusive);
+    qsizetype taken = 0;
+    for (const QList<SqlCondition> &piece : std::as_const(pieces)) {
+        const int wanted = limit - int(taken);
+        if (wanted <= 0)
+            break;
+        QVariantList binds;
+        const QString sql = QLatin1String("SELECT ") + selectList + QLatin1String(" FROM ") + m_from
+                            + whereClause(extra + piece, &binds) + orderBy(direction) + QLatin1String(" LIMIT ?");
+        binds.append(qlonglong(wanted));
+        QSqlQuery *query = nullptr;
+        if (!run(sql, binds, &query))
+            return false;
+        while (query->next())
+            taken = take(*query);
+        query->finish();
+    }
+    return true;
+}
+
+bool KeysetReader::rowByKey(const QVariantList &key, bool visibleOnly, CursorRow *row, bool *found)
+{
+    QList<SqlCondition> parts;
+    for (qsizetype i = 0; i < m_keyColumns.size(); ++i)
+        parts.append(columnEquals(m_keyColumns.at(i), key.value(i)));
+    QVariantList binds;
+    QString where;
+    if (visibleOnly) {
+        where = whereClause(parts, &binds);
+    } else {
+        QStringList texts;
+        for (const SqlCondition &part : parts) {
+            texts.append(part.text);
+            binds.append(part.binds);
+        }
+        where = QLatin1String(" WHERE ") + texts.join(QLatin1String(" AND "));
+    }
+    const QString sql = QLatin1String("SELECT ") + m_selectList + QLatin1String(" FROM ") + m_from + where;
+    QSqlQuery *query = nullptr;
+    if (!run(sql, binds, &query))
+        return false;
+    *found = query->next();
+    if (*found)
+        *row = readRow(*query);
+    query->finish();
+    return true;
+}
+
+bool KeysetReader::count(qint64 *rows)
+{
+    QVariantList binds;
+    const QString sql = QLatin1String("SELECT COUNT(*) FROM ") + m_from + whereClause({}, &binds);
+    QSqlQuery *query = nullptr;
+    if (!run(sql, binds, &query))
+        return false;
+    *rows = query->next() ? query->value(0).toLongLong() : 0;
+    query->finish();
+    return true;
+}
+
+QVariant KeysetReader::orderValue(int orderFieldIndex, const QVariant &value) const
+{
+    const QString &field = m_orderFields.at(orderFieldIndex);
+    const FieldDef *def = m_table.field(field);
+    if (SchemaNames::hasFoldColumn(m_table, field))
+        return value.isNull() ? QVariant() : QVariant(TextFold::fold(value.toString()));
+    return m_database.dialect().toStorage(def->type, value);
+}
+
+SqlCondition KeysetReader::equalsCondition(int orderFieldIndex, const QVariant &value) const
+{
+    const QString &field = m_orderFields.at(orderFieldIndex);
+    const FieldDef *def = m_table.field(field);
+    const SqlCondition exact = columnEquals(SchemaNames::column(field),
+                                            m_database.dialect().toStorage(def->type, value));
+    if (!SchemaNames::hasFoldColumn(m_table, field) || value.isNull())
+        return exact;
+    // The fold column finds the place in the index; the real column decides.
+    const SqlCondition seek = columnEquals(SchemaNames::foldColumn(field), orderValue(orderFieldIndex, value));
+    return {seek.text + QLatin1String(" AND ") + exact.text, seek.binds + exact.binds};
+}
+
+SqlCondition KeysetReader::columnEquals(const QString &column, const QVariant &stored)
+{
+    return same(column, stored);
+}
+
+QString KeysetReader::keyText(const QVariantList &key) const
+{
+    QStringList parts;
+    for (const QVariant &value : key)
+        parts.append(value.toString());
+    return parts.join(QChar(0x1F));
+}

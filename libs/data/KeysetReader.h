@@ -1,0 +1,103 @@
+#pragma once
+
+#include "data/RowSamples.h"
+#include "data/TableDef.h"
+
+#include <QHash>
+#include <QList>
+#include <QSqlQuery>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVariantList>
+
+#include <functional>
+#include <vector>
+
+class Database;
+
+// One row as a cursor keeps it: the fields as the program's types, and the stored values of the
+// order columns and of the key that place and identify it.
+struct CursorRow
+{
+    QVariantList values; // one per field of the table, in the table's field order
+    QVariantList order;  // stored values of the order columns
+    QVariantList key;    // stored values of the key columns
+};
+
+// A piece of a WHERE clause with its bound values.
+struct SqlCondition
+{
+    QString text;
+    QVariantList binds;
+};
+
+// The keys of all visible rows in order: 8 bytes a row when the key is one integer.
+// Reads the rows of one table in one order under fixed conditions: windows of rows after or
+// before a place in the order (keyset reads that start in the index, never an OFFSET), counts,
+// single rows by key and the scan that samples row numbers. Statements are prepared once and re-used.
+class KeysetReader
+{
+public:
+    enum class Direction { Forward, Backward };
+
+    KeysetReader(Database &database, const TableDef &table);
+
+    // fields: the order's fields (empty: primary key or hidden key order).
+    void setOrder(const QStringList &fields);
+    const QStringList &orderFields() const { return m_orderFields; }
+    const QStringList &orderColumns() const { return m_orderColumns; }
+    // Conditions that every read adds (filter, master link), joined by AND.
+    void setConditions(const QList<SqlCondition> &conditions);
+
+    // Up to limit rows in the direction's order starting after (or at, when inclusive) the place
+    // given by the leading stored order values `from`; from the start/end when from is empty.
+    // extra: further conditions for this read only.
+    bool fetch(Direction direction, const QVariantList &from, bool inclusive, int limit,
+               QList<CursorRow> *rows, const QList<SqlCondition> &extra = {});
+    bool rowByKey(const QVariantList &key, bool visibleOnly, CursorRow *row, bool *found);
+    // Only the stored order values of the rows, as fetch would return them.
+    bool fetchOrders(Direction direction, const QVariantList &from, bool inclusive, int limit,
+                     QList<QVariantList> *orders);
+    bool count(qint64 *rows);
+    // Visible rows before a place in the order: each range counted in its index, so the cost grows with
+    // the place's row number (used only until row numbers are sampled).
+    bool countBefore(const QVariantList &place, qint64 *rows);
+    // Every visible row's order values in order, for sampling row numbers.
+    RowSamples::Scan orderScan() const;
+
+    // The stored form of a program value of a field, as the order compares it (texts folded when
+    // the order uses the field's fold column).
+    QVariant orderValue(int orderFieldIndex, const QVariant &value) const;
+    // Condition: the order field equals the value (texts exactly).
+    SqlCondition equalsCondition(int orderFieldIndex, const QVariant &value) const;
+    // Condition: a column equals a stored value (null-aware).
+    static SqlCondition columnEquals(const QString &column, const QVariant &stored);
+    QString keyText(const QVariantList &key) const;
+
+    QString lastError() const { return m_error; }
+    void clearStatements();
+
+private:
+    QList<SqlCondition> beyond(const QString &column, const QVariant &stored, bool forward) const;
+    bool run(const QString &sql, const QVariantList &binds, QSqlQuery **query);
+    QList<QList<SqlCondition>> piecesBeyond(Direction direction, const QVariantList &from, bool inclusive) const;
+    // take() receives each row read and answers how many rows the caller holds now.
+    bool fetchWith(const QString &selectList, Direction direction, const QVariantList &from, bool inclusive,
+                   int limit, const QList<SqlCondition> &extra,
+                   const std::function<qsizetype(const QSqlQuery &)> &take);
+    CursorRow readRow(const QSqlQuery &query) const;
+    QString whereClause(const QList<SqlCondition> &parts, QVariantList *binds) const;
+    QString orderBy(Direction direction) const;
+
+    Database &m_database;
+    const TableDef &m_table;
+    QString m_from;       // quoted table
+    QString m_selectList; // fields, order columns, key columns
+    QStringList m_orderFields;
+    QStringList m_orderColumns;
+    QStringList m_keyColumns;
+    QList<SqlCondition> m_conditions;
+    QHash<QString, QSqlQuery> m_statements;
+    QString m_error;
+};

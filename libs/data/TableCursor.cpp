@@ -1,0 +1,1339 @@
+#include "data/TableCursor.h"
+
+#include "data/Database.h"
+#include "data/Dialect.h"
+#include "data/FieldRules.h"
+#include "data/FilterExpression.h"
+#include "data/KeysetReader.h"
+#include "data/LockManager.h"
+#include "data/Schema.h"
+#include "data/SchemaNames.h"
+
+#include <QHash>
+#include <QPointer>
+#include <QRegularExpression>
+#include <QSet>
+#include <QSqlError>
+#include <QSqlQuery>
+
+namespace {
+
+constexpr int WindowRows = 64;  // rows read at a time while moving
+constexpr int FindRows = 32;
+constexpr int MaxWindowRows = 1024; // a window grown by a grid's reads around it stops here    // rows read by a search: a grid screen from the row found
+constexpr int KeptBlocks = 16;  // grid blocks kept in memory
+
+const QString NotEditing = QStringLiteral("Tabela não está em modo de inserção ou edição.");
+const QString RecordLocked = QStringLiteral("Registro bloqueado por outro usuário.");
+const QString TableLocked = QStringLiteral("Tabela bloqueada por outro usuário.");
+const QString KeyViolation = QStringLiteral("Violação de chave.");
+const QString RecordGone = QStringLiteral("Registro foi excluído por outro usuário.");
+const QString EmptyTable = QStringLiteral("Operação não permitida em uma tabela vazia.");
+const QString NotOpen = QStringLiteral("A tabela não está aberta.");
+
+TableDef catalogTable(const QString &name, bool *known)
+{
+    const TableDef *def = Catalog::table(name);
+    *known = def != nullptr;
+    if (def)
+        return *def;
+    TableDef unknown;
+    unknown.name = name;
+    return unknown;
+}
+
+QStringList splitFields(const QString &list)
+{
+    QStringList fields;
+    for (const QString &part : list.split(QLatin1Char(';'))) {
+        const QString field = part.trimmed();
+        if (!field.isEmpty())
+            fields.append(field);
+    }
+    return fields;
+}
+
+bool sameFields(const QStringList &a, const QStringList &b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (qsizetype i = 0; i < a.size(); ++i) {
+        if (a.at(i).compare(b.at(i), Qt::CaseInsensitive) != 0)
+            return false;
+    }
+    return true;
+}
+
+}
+
+struct TableCursor::Private
+{
+    Private(TableCursor *cursor, Database &db, const TableDef &def, bool inCatalog)
+        : q(cursor)
+        , database(db)
+        , table(def)
+        , known(inCatalog)
+        , reader(db, table)
+        , lockName(SchemaNames::table(table))
+    {}
+
+    // What a signal compares against: which row was current and what it held.
+    struct Snapshot
+    {
+        QString key;
+        QVariantList values;
+    };
+
+    TableCursor *q;
+    Database &database;
+    const TableDef table;
+    const bool known;
+    KeysetReader reader;
+    const QString lockName;
+
+    bool isOpen = false;
+    State state = State::Browse;
+    DataError error;
+
+    QString indexName;
+    QString filterText;
+    QList<FilterCondition> filter;
+    bool filtered = false;
+    QPointer<TableCursor> master;
+    QStringList masterFields;
+    QStringList detailFields;
+    QList<QMetaObject::Connection> masterConnections;
+
+    QList<CursorRow> window;
+    int pos = -1;
+    bool eof = true;
+    bool bof = true;
+    qint64 index = -1; // row number of the current row when known
+
+    qint64 count = -1; // visible rows when known
+    RowSamples samples;
+    QHash<qint64, QList<CursorRow>> blocks; // grid rows by the sample they start at
+    QList<qint64> blockUse;
+
+    QVariantList buffer;   // the pending row's values in insert or edit
+    QSet<int> changed;     // fields set since insert or edit
+    QString lockedKey;     // record lock held for the edit
+
+    // A write refused by the lock manager: another owner's table lock, or the session itself failing
+    // (a lost connection must not read as somebody else's lock).
+    bool failWrite(const QString &why)
+    {
+        if (why.isEmpty() || why == TableLocked)
+            return fail(DataError::Kind::Locked, TableLocked);
+        return fail(DataError::Kind::Engine, why);
+    }
+
+    bool fail(DataError::Kind kind, const QString &text)
+    {
+        // PostgreSQL quotes the whole refused row, password hashes included; the reason is enough.
+        static const QRegularExpression failingRow(
+            QStringLiteral("\\n?DETAIL:\\s+Failing row contains.*?(?=\\n\\(\\w{5}\\)|$)"),
+            QRegularExpression::DotMatchesEverythingOption);
+        error = {kind, QString(text).remove(failingRow)};
+        return false;
+    }
+    bool engineFailure() { return fail(DataError::Kind::Engine, reader.lastError()); }
+
+    const CursorRow *current() const
+    {
+        return pos >= 0 && pos < window.size() ? &window.at(pos) : nullptr;
+    }
+
+    int fieldIndex(const QString &name) const
+    {
+        for (qsizetype i = 0; i < table.fields.size(); ++i) {
+            if (table.fields.at(i).name.compare(name, Qt::CaseInsensitive) == 0)
+                return int(i);
+        }
+        return -1;
+    }
+
+    Snapshot snapshot() const
+    {
+        if (state == State::Insert)
+            return {QStringLiteral("\x01new"), buffer};
+        if (const CursorRow *row = current())
+            return {reader.keyText(row->key), state == State::Edit ? buffer : row->values};
+        return {};
+    }
+
+    void announce(const Snapshot &before)
+    {
+        const Snapshot after = snapshot();
+        if (after.key != before.key)
+            Q_EMIT q->currentRowChanged();
+        else if (after.values != before.values)
+            Q_EMIT q->dataChanged();
+    }
+
+    void setState(State next)
+    {
+        if (state == next)
+            return;
+        state = next;
+        Q_EMIT q->stateChanged(next);
+    }
+
+    // The visible rows changed: counts, positions and grid blocks are read again when asked.
+    void forgetRows()
+    {
+        count = -1;
+        index = -1;
+        samples.clear();
+        blocks.clear();
+        blockUse.clear();
+    }
+
+    void setWindow(const QList<CursorRow> &rows, int at)
+    {
+        window = rows;
+        pos = rows.isEmpty() ? -1 : at;
+        blocks.clear();
+        blockUse.clear();
+    }
+
+    bool loadFirst()
+    {
+        QList<CursorRow> rows;
+        if (!reader.fetch(KeysetReader::Direction::Forward, {}, false, WindowRows, &rows))
+            return engineFailure();
+        setWindow(rows, 0);
+        bof = true;
+        eof = rows.isEmpty();
+        index = rows.isEmpty() ? -1 : 0;
+        // Every visible row is in this window: row numbers need no scan.
+        if (rows.size() < WindowRows)
+            samples.setSmall(rows.isEmpty() ? QVariantList() : rows.first().order, rows.size());
+        return true;
+    }
+
+    bool loadLast()
+    {
+        QList<CursorRow> rows;
+        if (!reader.fetch(KeysetReader::Direction::Backward, {}, false, WindowRows, &rows))
+            return engineFailure();
+        std::reverse(rows.begin(), rows.end());
+        setWindow(rows, int(rows.size()) - 1);
+        eof = true;
+        bof = rows.isEmpty();
+        index = count >= 0 && !rows.isEmpty() ? count - 1 : -1;
+        return true;
+    }
+
+    // The first visible row at or after a place in the order; at the end when there is none.
+    bool loadAt(const QVariantList &order, int rowsWanted = WindowRows)
+    {
+        QList<CursorRow> rows;
+        if (!reader.fetch(KeysetReader::Direction::Forward, order, true, rowsWanted, &rows))
+            return engineFailure();
+        if (rows.isEmpty())
+            return loadLast();
+        setWindow(rows, 0);
+        eof = false;
+        bof = false;
+        index = -1;
+        return true;
+    }
+
+    // Row numbers of a big row set are sampled in the background as soon as its rows are known, so
+    // the first search in a grid finds them ready. Linked detail rows change with every move of the
+    // master and are few: they are sampled when first asked for.
+    void startSampling()
+    {
+        if (samples.isLoaded() || master)
+            return;
+        samples.startLoading(database.connection().connectionName(), reader.orderScan());
+    }
+
+    bool ensureSamples()
+    {
+        QString why;
+        if (!samples.isLoaded() && !samples.ensure(database.connection(), reader.orderScan(), &why))
+            return fail(DataError::Kind::Engine, why);
+        if (count < 0)
+            count = samples.rowCount();
+        return true;
+    }
+
+    // A write of this cursor moved rows: numbers already sampled shift; a scan still running may
+    // have missed the write, so it starts again.
+    void rowsShifted(const QVariantList &removed, const QVariantList &added)
+    {
+        if (!samples.isLoaded()) {
+            samples.clear();
+            startSampling();
+            return;
+        }
+        if (!removed.isEmpty())
+            samples.rowRemoved(removed);
+        if (!added.isEmpty())
+            samples.rowInserted(added);
+    }
+
+    // The row number of a visible row's place: its sample's number plus the rows between the two. While
+    // a worker still samples, the rows before the place are counted instead of waiting for it.
+    qint64 numberOf(const QVariantList &place)
+    {
+        if (samples.isLoading()) {
+            qint64 before = 0;
+            if (!reader.countBefore(place, &before)) {
+                engineFailure();
+                return -1;
+            }
+            return before;
+        }
+        if (!ensureSamples())
+            return -1;
+        const qsizetype s = samples.lastAtOrBefore(place);
+        qint64 number = s >= 0 ? samples.at(s).number : 0;
+        const qint64 end = samples.blockEnd(s);
+        QList<QVariantList> orders;
+        if (!reader.fetchOrders(KeysetReader::Direction::Forward, s >= 0 ? samples.at(s).order : QVariantList(), true,
+                                int(end - number) + 1, &orders)) {
+            engineFailure();
+            return -1;
+        }
+        for (const QVariantList &order : std::as_const(orders)) {
+            if (RowSamples::compare(order, place) == 0)
+                return number;
+            ++number;
+        }
+        return -1;
+    }
+
+    qint64 indexOfCurrent()
+    {
+        const CursorRow *row = current();
+        if (!row)
+            return -1;
+        if (index < 0)
+            index = numberOf(row->order);
+        return index;
+    }
+
+    QList<SqlCondition> conditions() const
+    {
+        QList<SqlCondition> parts;
+        const Dialect &dialect = database.dialect();
+        if (filtered) {
+            for (const FilterCondition &c : filter)
+                parts.append(filterCondition(dialect, c));
+        }
+        if (master)
+            parts.append(linkConditions(dialect));
+        return parts;
+    }
+
+    static SqlCondition filterCondition(const Dialect &dialect, const FilterCondition &c)
+    {
+        const QString column = SchemaNames::quoted(SchemaNames::column(c.field));
+        const bool text = c.type == FieldType::Alpha || c.type == FieldType::Memo;
+        // A blank text field equals '' whether it holds NULL or an empty text.
+        const bool blankText = text && c.value.toString().isEmpty();
+        switch (c.op) {
+        case FilterCondition::Op::IsTrue:
+            return {column + QLatin1String(" = ?"), {dialect.toStorage(FieldType::Logical, true)}};
+        case FilterCondition::Op::Equal:
+            if (blankText)
+                return {QStringLiteral("%1 IS NULL OR %1 = ?").arg(column), {QString(QLatin1String(""))}};
+            return {column + QLatin1String(" = ?"), {dialect.toStorage(c.type, c.value)}};
+        case FilterCondition::Op::NotEqual:
+            if (blankText)
+                return {QStringLiteral("%1 IS NOT NULL AND %1 <> ?").arg(column), {QString(QLatin1String(""))}};
+            return {QStringLiteral("%1 IS NULL OR %1 <> ?").arg(column), {dialect.toStorage(c.type, c.value)}};
+        }
+        return {};
+    }
+
+    QList<SqlCondition> linkConditions(const Dialect &dialect) const
+    {
+        static const SqlCondition nothing{QStringLiteral("1 = 0"), {}};
+        if (!master->isOpen() || (master->isEmpty() && master->state() != State::Insert))
+            return {nothing};
+        QList<SqlCondition> parts;
+        for (qsizetype i = 0; i < detailFields.size(); ++i) {
+            const FieldDef *def = table.field(detailFields.at(i));
+            QVariant value;
+            if (!FieldRules::convert(*def, master->value(masterFields.at(i)), &value, nullptr))
+                return {nothing};
+            parts.append(KeysetReader::columnEquals(SchemaNames::column(def->name),
+                                                    dialect.toStorage(def->type, value)));
+        }
+        return parts;
+    }
+
+    // Reads the rows again under new conditions and goes to the first.
+    bool reopenRows()
+    {
+        reader.setConditions(conditions());
+        forgetRows();
+        const Snapshot before = snapshot();
+        const bool ok = loadFirst();
+        if (ok)
+            startSampling();
+        Q_EMIT q->rowsChanged();
+        announce(before);
+        return ok;
+    }
+
+    // Every move starts here: a fresh error, an open table, and no pending change left behind.
+    bool readyToMove()
+    {
+        error = {};
+        if (!isOpen)
+            return fail(DataError::Kind::Engine, NotOpen);
+        return leaveEditing();
+    }
+
+    // Moving while a change is pending posts it, or drops it when nothing was typed.
+    bool leaveEditing()
+    {
+        if (state == State::Browse)
+            return true;
+        if (changed.isEmpty())
+            return q->cancel();
+        return q->post();
+    }
+
+    void releaseRecordLock()
+    {
+        if (lockedKey.isNull())
+            return;
+        database.locks().unlockRecord(lockName, lockedKey, q);
+        lockedKey.clear();
+    }
+
+    QVariantMap bufferMap(bool onlyChanged) const
+    {
+        QVariantMap values;
+        for (qsizetype i = 0; i < table.fields.size(); ++i) {
+            const FieldDef &field = table.fields.at(i);
+            if (onlyChanged && !changed.contains(int(i)))
+                continue;
+            if (field.type == FieldType::AutoInc && buffer.at(i).isNull())
+                continue;
+            values.insert(field.name, buffer.at(i));
+        }
+        return values;
+    }
+
+    QVariantList storedKey(const QVariantMap &values) const
+    {
+        QVariantList key;
+        for (const QString &field : table.primaryKey) {
+            const FieldDef *def = table.field(field);
+            key.append(Schema::storageValue(database.dialect(), *def, values.value(def->name)));
+        }
+        return key;
+    }
+
+    bool applyOrder(const QStringList &fields, const QString &name);
+    bool writeInsert(QSqlQuery &insert, QVariantList *key);
+    bool writeUpdate(QSqlQuery &update, QVariantList *key);
+    bool placeAfterWrite(const QVariantList &key, bool wasVisible, const QVariantList &oldOrder);
+    const CursorRow *rowAt(qint64 at);
+    const CursorRow *windowRow(qint64 at) const
+    {
+        const qint64 windowStart = index - pos;
+        return index >= 0 && at >= windowStart && at < windowStart + window.size() ? &window.at(at - windowStart) : nullptr;
+    }
+};
+
+bool TableCursor::Private::writeInsert(QSqlQuery &insert, QVariantList *key)
+{
+    const Dialect &dialect = database.dialect();
+    const QVariantMap values = bufferMap(false);
+    const QList<Schema::ColumnValue> columns = Schema::columnValues(dialect, table, values);
+    QString returning;
+    const FieldDef *counter = nullptr;
+    for (const FieldDef &field : table.fields) {
+        if (field.type == FieldType::AutoInc && !values.contains(field.name)) {
+            counter = &field;
+            break;
+        }
+    }
+    if (table.hasHiddenKey())
+        returning = QLatin1String(SchemaNames::HiddenKey);
+    else if (counter && table.primaryKey.contains(counter->name, Qt::CaseInsensitive))
+        returning = SchemaNames::column(counter->name);
+
+    QStringList names;
+    for (const Schema::ColumnValue &c : columns)
+        names.append(c.column);
+    if (!insert.prepare(dialect.insertStatement(SchemaNames::table(table), names, returning)))
+        return fail(DataError::Kind::Engine, insert.lastError().text());
+    for (qsizetype i = 0; i < columns.size(); ++i)
+        insert.bindValue(int(i), columns.at(i).value);
+    if (!insert.exec()) {
+        if (dialect.isKeyViolation(insert.lastError()))
+            return fail(DataError::Kind::KeyViolation, KeyViolation);
+        return fail(DataError::Kind::Engine, insert.lastError().text());
+    }
+    const QVariant assigned = returning.isEmpty()
+                                  ? QVariant()
+                                  : dialect.insertedValue(database.connection(), insert,
+                                                          SchemaNames::table(table), returning);
+    insert.finish();
+    if (table.hasHiddenKey()) {
+        *key = {assigned};
+    } else {
+        QVariantMap withNumber = values;
+        if (!returning.isEmpty())
+            withNumber.insert(counter->name, assigned);
+        *key = storedKey(withNumber);
+    }
+    for (const QVariant &part : std::as_const(*key)) {
+        if (part.isNull())
+            return fail(DataError::Kind::Engine, QStringLiteral("A tabela não devolveu a chave do registro."));
+    }
+    return true;
+}
+
+bool TableCursor::Private::writeUpdate(QSqlQuery &update, QVariantList *key)
+{
+    const CursorRow *row = current();
+    const Dialect &dialect = database.dialect();
+    const QVariantMap values = bufferMap(true);
+    if (values.isEmpty()) {
+        *key = row->key;
+        return true;
+    }
+    const QList<Schema::ColumnValue> columns = Schema::columnValues(dialect, table, values);
+    QStringList sets;
+    QVariantList binds;
+    for (const Schema::ColumnValue &c : columns) {
+        sets.append(SchemaNames::quoted(c.column) + QLatin1String(" = ?"));
+        binds.append(c.value);
+    }
+    QStringList where;
+    const QStringList keyColumns = SchemaNames::keyColumns(table);
+    for (qsizetype i = 0; i < keyColumns.size(); ++i) {
+        const SqlCondition part = KeysetReader::columnEquals(keyColumns.at(i), row->key.value(i));
+        where.append(part.text);
+        binds.append(part.binds);
+    }
+    const QString sql = QLatin1String("UPDATE ") + SchemaNames::quoted(SchemaNames::table(table))
+                        + QLatin1String(" SET ") + sets.join(QLatin1String(", ")) + QLatin1String(" WHERE ")
+                        + where.join(QLatin1String(" AND "));
+    if (!update.prepare(sql))
+        return fail(DataError::Kind::Engine, update.lastError().text());
+    for (qsizetype i = 0; i < binds.size(); ++i)
+        update.bindValue(int(i), binds.at(i));
+    if (!update.exec()) {
+        if (dialect.isKeyViolation(update.lastError()))
+            return fail(DataError::Kind::KeyViolation, KeyViolation);
+        return fail(DataError::Kind::Engine, update.lastError().text());
+    }
+    if (update.numRowsAffected() == 0)
+        return fail(DataError::Kind::Engine, RecordGone);
+    if (table.hasHiddenKey()) {
+        *key = row->key;
+    } else {
+        QVariantMap all;
+        for (qsizetype i = 0; i < table.fields.size(); ++i)
+            all.insert(table.fields.at(i).name, buffer.at(i));
+        *key = storedKey(all);
+    }
+    return true;
+}
+
+// After a post: the written row becomes current at its place in the order (or, when the filter or
+// the link hides it, the row that follows that place), and the count and key list follow.
+bool TableCursor::Private::placeAfterWrite(const QVariantList &key, bool wasVisible, const QVariantList &oldOrder)
+{
+    CursorRow written;
+    bool found = false;
+    if (!reader.rowByKey(key, false, &written, &found))
+        return engineFailure();
+    if (!found)
+        return fail(DataError::Kind::Engine, RecordGone);
+    const qint64 knownCount = count;
+    if (!loadAt(written.order))
+        return false;
+    const CursorRow *row = current();
+    const bool visible = row && reader.keyText(row->key) == reader.keyText(key);
+    if (knownCount >= 0)
+        count = knownCount + (visible ? 1 : 0) - (wasVisible ? 1 : 0);
+    rowsShifted(wasVisible ? oldOrder : QVariantList(), visible ? written.order : QVariantList());
+    index = -1;
+    return true;
+}
+
+const CursorRow *TableCursor::Private::rowAt(qint64 at)
+{
+    // The rows around the current one are at hand without sampling; the window grows by a step at
+    // either end for the rows a grid shows next to it.
+    if (index >= 0) {
+        if (const CursorRow *row = windowRow(at))
+            return row;
+        if (window.size() < MaxWindowRows && !window.isEmpty()) {
+            const qint64 windowStart = index - pos;
+            const qint64 windowEnd = windowStart + window.size();
+            QList<CursorRow> more;
+            if (at >= windowEnd && at < windowEnd + RowSamples::Step) {
+                if (!reader.fetch(KeysetReader::Direction::Forward, window.last().order, false, RowSamples::Step, &more))
+                    return nullptr;
+                window.append(more);
+                return windowRow(at);
+            }
+            if (at < windowStart && at >= windowStart - RowSamples::Step) {
+                if (!reader.fetch(KeysetReader::Direction::Backward, window.first().order, false, RowSamples::Step, &more))
+                    return nullptr;
+                std::reverse(more.begin(), more.end());
+                window = more + window;
+                pos += int(more.size());
+                return windowRow(at);
+            }
+        }
+    }
+    if (!ensureSamples() || at >= samples.rowCount())
+        return nullptr;
+    // A grid block holds the rows from one sample up to the next.
+    const qsizetype block = samples.lastAtOrBeforeNumber(at);
+    const qint64 start = block >= 0 ? samples.at(block).number : 0;
+    auto it = blocks.find(block);
+    if (it == blocks.end()) {
+        QList<CursorRow> rows;
+        if (!reader.fetch(KeysetReader::Direction::Forward, block >= 0 ? samples.at(block).order : QVariantList(),
+                          true, int(samples.blockEnd(block) - start), &rows))
+            return nullptr;
+        if (blockUse.size() >= KeptBlocks)
+            blocks.remove(blockUse.takeFirst());
+        it = blocks.insert(block, rows);
+    }
+    blockUse.removeOne(block);
+    blockUse.append(block);
+    const qint64 offset = at - start;
+    return offset < it->size() ? &it->at(offset) : nullptr;
+}
+
+TableCursor::TableCursor(Database &database, const QString &tableName, QObject *parent)
+    : QObject(parent)
+{
+    bool known = false;
+    const TableDef def = catalogTable(tableName, &known);
+    d = std::make_unique<Private>(this, database, def, known);
+}
+
+TableCursor::TableCursor(Database &database, const TableDef &table, QObject *parent)
+    : QObject(parent)
+    , d(std::make_unique<Private>(this, database, table, true))
+{}
+
+TableCursor::~TableCursor()
+{
+    for (const auto &connection : std::as_const(d->masterConnections))
+        disconnect(connection);
+    if (d->isOpen) {
+        cancel();
+        d->database.locks().releaseAll(this);
+    }
+}
+
+Database &TableCursor::database() const
+{
+    return d->database;
+}
+
+const TableDef &TableCursor::tableDef() const
+{
+    return d->table;
+}
+
+QString TableCursor::tableName() const
+{
+    return d->table.name;
+}
+
+bool TableCursor::open()
+{
+    d->error = {};
+    if (d->isOpen)
+        return true;
+    if (!d->known)
+        return d->fail(DataError::Kind::Engine, QStringLiteral("Tabela '%1' não encontrada.").arg(d->table.name));
+    d->reader.setConditions(d->conditions());
+    d->forgetRows();
+    if (!d->loadFirst())
+        return false;
+    d->isOpen = true;
+    d->startSampling();
+    Q_EMIT rowsChanged();
+    Q_EMIT currentRowChanged();
+    return true;
+}
+
+void TableCursor::close()
+{
+    if (!d->isOpen)
+        return;
+    cancel();
+    d->database.locks().releaseAll(this);
+    d->isOpen = false;
+    d->setWindow({}, -1);
+    d->forgetRows();
+    d->reader.clearStatements();
+    d->eof = d->bof = true;
+    Q_EMIT rowsChanged();
+    Q_EMIT currentRowChanged();
+}
+
+bool TableCursor::isOpen() const
+{
+    return d->isOpen;
+}
+
+bool TableCursor::Private::applyOrder(const QStringList &fields, const QString &name)
+{
+    if (isOpen && !leaveEditing())
+        return false;
+    indexName = name;
+    reader.setOrder(fields);
+    if (!isOpen)
+        return true;
+    const Snapshot before = snapshot();
+    const CursorRow *row = current();
+    const QVariantList key = row ? row->key : QVariantList();
+    forgetRows();
+    CursorRow now;
+    bool found = false;
+    bool ok = true;
+    if (row && reader.rowByKey(key, true, &now, &found) && found)
+        ok = loadAt(now.order);
+    else
+        ok = loadFirst();
+    if (ok)
+        startSampling();
+    Q_EMIT q->rowsChanged();
+    announce(before);
+    return ok;
+}
+
+bool TableCursor::setOrderByFields(const QString &fields)
+{
+    d->error = {};
+    const QStringList list = splitFields(fields);
+    QStringList names;
+    for (const QString &field : list) {
+        const FieldDef *def = d->table.field(field);
+        if (!def)
+            return d->fail(DataError::Kind::Engine, QStringLiteral("Campo '%1' não encontrado.").arg(field));
+        names.append(def->name);
+    }
+    QString index;
+    for (const IndexDef &candidate : d->table.indexes) {
+        if (sameFields(candidate.fields, names)) {
+            index = candidate.name;
+            break;
+        }
+    }
+    if (sameFields(names, d->table.primaryKey))
+        names.clear();
+    return d->applyOrder(names, index);
+}
+
+bool TableCursor::setIndexName(const QString &indexName)
+{
+    d->error = {};
+    if (indexName.isEmpty())
+        return d->applyOrder({}, QString());
+    const IndexDef *index = d->table.index(indexName);
+    if (!index)
+        return d->fail(DataError::Kind::Engine, QStringLiteral("Índice '%1' não encontrado.").arg(indexName));
+    return d->applyOrder(index->fields, index->name);
+}
+
+QStringList TableCursor::orderFields() const
+{
+    return sameFields(d->reader.orderFields(), d->table.primaryKey) ? QStringList() : d->reader.orderFields();
+}
+
+QString TableCursor::indexName() const
+{
+    return d->indexName;
+}
+
+bool TableCursor::findKey(const QVariantList &values)
+{
+    if (!d->readyToMove())
+        return false;
+    const QStringList &fields = d->reader.orderFields();
+    const int used = int(qMin(values.size(), fields.size()));
+    if (used == 0)
+        return false;
+    QList<SqlCondition> equal;
+    for (int i = 0; i < used; ++i) {
+        QVariant value;
+        QString reason;
+        if (!FieldRules::convert(*d->table.field(fields.at(i)), values.at(i), &value, &reason))
+            return d->fail(DataError::Kind::Conversion, reason);
+        equal.append(d->reader.equalsCondition(i, value));
+    }
+    QList<CursorRow> match;
+    if (!d->reader.fetch(KeysetReader::Direction::Forward, {}, false, 1, &match, equal))
+        return d->engineFailure();
+    if (match.isEmpty())
+        return false;
+    const Private::Snapshot before = d->snapshot();
+    if (!d->loadAt(match.first().order, FindRows))
+        return false;
+    d->announce(before);
+    return true;
+}
+
+bool TableCursor::findNearest(const QVariantList &values)
+{
+    if (!d->readyToMove())
+        return false;
+    const QStringList &fields = d->reader.orderFields();
+    const int used = int(qMin(values.size(), fields.size()));
+    QVariantList place;
+    for (int i = 0; i < used; ++i) {
+        QVariant value;
+        QString reason;
+        if (!FieldRules::convert(*d->table.field(fields.at(i)), values.at(i), &value, &reason))
+            return d->fail(DataError::Kind::Conversion, reason);
+        place.append(d->reader.orderValue(i, value));
+    }
+    const Private::Snapshot before = d->snapshot();
+    const bool ok = place.isEmpty() ? d->loadFirst() : d->loadAt(place, FindRows);
+    d->announce(before);
+    return ok;
+}
+
+bool TableCursor::setFilter(const QString &expression)
+{
+    d->error = {};
+    QList<FilterCondition> conditions;
+    if (!expression.trimmed().isEmpty()) {
+        QString reason;
+        if (!FilterExpression::parse(expression, d->table, &conditions, &reason))
+            return d->fail(DataError::Kind::Engine, reason);
+    }
+    if (d->isOpen && d->filtered && !d->leaveEditing())
+        return false;
+    d->filterText = expression;
+    d->filter = conditions;
+    if (d->isOpen && d->filtered)
+        return d->reopenRows();
+    return true;
+}
+
+QString TableCursor::filter() const
+{
+    return d->filterText;
+}
+
+bool TableCursor::setFiltered(bool filtered)
+{
+    d->error = {};
+    if (d->filtered == filtered)
+        return true;
+    if (d->isOpen && !d->leaveEditing())
+        return false;
+    d->filtered = filtered;
+    return d->isOpen ? d->reopenRows() : true;
+}
+
+bool TableCursor::isFiltered() const
+{
+    return d->filtered;
+}
+
+bool TableCursor::setMasterLink(TableCursor *master, const QString &masterFields, const QString &detailFields)
+{
+    d->error = {};
+    const QStringList fromMaster = splitFields(masterFields);
+    const QStringList fromDetail = splitFields(detailFields);
+    if (master) {
+        if (fromMaster.isEmpty() || fromMaster.size() != fromDetail.size())
+            return d->fail(DataError::Kind::Engine, QStringLiteral("Campos de ligação inválidos."));
+        for (const QString &field : fromMaster) {
+            if (!master->fieldDef(field))
+                return d->fail(DataError::Kind::Engine, QStringLiteral("Campo '%1' não encontrado.").arg(field));
+        }
+        for (const QString &field : fromDetail) {
+            if (!fieldDef(field))
+                return d->fail(DataError::Kind::Engine, QStringLiteral("Campo '%1' não encontrado.").arg(field));
+        }
+    }
+    if (d->isOpen && !d->leaveEditing())
+        return false;
+    for (const auto &connection : std::as_const(d->masterConnections))
+        disconnect(connection);
+    d->masterConnections.clear();
+    d->master = master;
+    d->masterFields = master ? fromMaster : QStringList();
+    d->detailFields = master ? fromDetail : QStringList();
+    if (master) {
+        d->masterConnections.append(connect(master, &TableCursor::currentRowChanged, this, [this] {
+            if (!d->isOpen)
+                return;
+            // A pending detail change does not survive its master row.
+            cancel();
+            d->reopenRows();
+        }));
+        d->masterConnections.append(connect(master, &QObject::destroyed, this, [this] {
+            d->masterConnections.clear();
+            d->master = nullptr;
+            if (d->isOpen) {
+                cancel();
+                d->reopenRows();
+            }
+        }));
+    }
+    return d->isOpen ? d->reopenRows() : true;
+}
+
+TableCursor *TableCursor::master() const
+{
+    return d->master;
+}
+
+bool TableCursor::first()
+{
+    if (!d->readyToMove())
+        return false;
+    const Private::Snapshot before = d->snapshot();
+    const bool ok = d->loadFirst();
+    d->announce(before);
+    return ok;
+}
+
+bool TableCursor::last()
+{
+    if (!d->readyToMove())
+        return false;
+    const Private::Snapshot before = d->snapshot();
+    const bool ok = d->loadLast();
+    d->announce(before);
+    return ok;
+}
+
+bool TableCursor::next()
+{
+    if (!d->readyToMove())
+        return false;
+    const CursorRow *row = d->current();
+    if (!row) {
+        d->eof = true;
+        return true;
+    }
+    if (d->pos + 1 >= d->window.size()) {
+        QList<CursorRow> rows;
+        if (!d->reader.fetch(KeysetReader::Direction::Forward, row->order, false, WindowRows, &rows))
+            return d->engineFailure();
+        if (rows.isEmpty()) {
+            d->eof = true;
+            return true;
+        }
+        rows.prepend(*row);
+        d->window = rows;
+        d->pos = 0;
+    }
+    ++d->pos;
+    if (d->index >= 0)
+        ++d->index;
+    d->eof = false;
+    d->bof = false;
+    Q_EMIT currentRowChanged();
+    return true;
+}
+
+bool TableCursor::prior()
+{
+    if (!d->readyToMove())
+        return false;
+    const CursorRow *row = d->current();
+    if (!row) {
+        d->bof = true;
+        return true;
+    }
+    if (d->pos == 0) {
+        QList<CursorRow> rows;
+        if (!d->reader.fetch(KeysetReader::Direction::Backward, row->order, false, WindowRows, &rows))
+            return d->engineFailure();
+        if (rows.isEmpty()) {
+            d->bof = true;
+            return true;
+        }
+        std::reverse(rows.begin(), rows.end());
+        rows.append(*row);
+        d->window = rows;
+        d->pos = int(rows.size()) - 1;
+    }
+    --d->pos;
+    if (d->index > 0)
+        --d->index;
+    d->eof = false;
+    d->bof = false;
+    Q_EMIT currentRowChanged();
+    return true;
+}
+
+bool TableCursor::eof() const
+{
+    return d->eof;
+}
+
+bool TableCursor::bof() const
+{
+    return d->bof;
+}
+
+bool TableCursor::isEmpty() const
+{
+    return d->state != State::Insert && !d->current();
+}
+
+int TableCursor::recordCount() const
+{
+    if (!d->isOpen)
+        return 0;
+    if (d->count < 0) {
+        qint64 rows = 0;
+        if (!d->reader.count(&rows)) {
+            d->engineFailure();
+            return 0;
+        }
+        d->count = rows;
+    }
+    return int(d->count);
+}
+
+TableCursor::State TableCursor::state() const
+{
+    return d->state;
+}
+
+bool TableCursor::insert()
+{
+    if (!d->readyToMove())
+        return false;
+    d->buffer.clear();
+    for (const FieldDef &field : d->table.fields)
+        d->buffer.append(FieldRules::blank(field));
+    d->changed.clear();
+    d->blocks.clear();
+    d->blockUse.clear();
+    d->setState(State::Insert);
+    Q_EMIT rowsChanged();
+    Q_EMIT currentRowChanged();
+    return true;
+}
+
+bool TableCursor::edit()
+{
+    d->error = {};
+    if (!d->isOpen)
+        return d->fail(DataError::Kind::Engine, NotOpen);
+    if (d->state != State::Browse)
+        return true;
+    const CursorRow *row = d->current();
+    if (!row)
+        return insert();
+    const QString key = d->reader.keyText(row->key);
+    if (!d->database.locks().tryLockRecord(d->lockName, key, this))
+        return d->fail(DataError::Kind::Locked, RecordLocked);
+    // Start from what the table holds now, not from what this cursor read earlier.
+    CursorRow fresh;
+    bool found = false;
+    if (!d->reader.rowByKey(row->key, false, &fresh, &found) || !found) {
+        d->database.locks().unlockRecord(d->lockName, key, this);
+        return found ? d->engineFailure() : d->fail(DataError::Kind::Engine, RecordGone);
+    }
+    const Private::Snapshot before = d->snapshot();
+    d->window[d->pos].values = fresh.values;
+    d->lockedKey = key;
+    d->buffer = fresh.values;
+    d->changed.clear();
+    d->setState(State::Edit);
+    d->announce(before);
+    return true;
+}
+
+bool TableCursor::post()
+{
+    d->error = {};
+    if (d->state == State::Browse)
+        return d->fail(DataError::Kind::Engine, NotEditing);
+    LockManager &locks = d->database.locks();
+    QString why;
+    if (!locks.tryBeginWrite(d->lockName, this, &why))
+        return d->failWrite(why);
+    QSqlDatabase connection = d->database.connection();
+    // Made before the transaction so that it is freed after the rollback of a refused write.
+    QSqlQuery statement(connection);
+    const bool transaction = connection.transaction();
+    const bool inserting = d->state == State::Insert;
+    QVariantList key;
+    const QVariantList oldOrder = inserting || !d->current() ? QVariantList() : d->current()->order;
+    bool ok = inserting ? d->writeInsert(statement, &key) : d->writeUpdate(statement, &key);
+    if (ok && transaction && !connection.commit())
+        ok = d->fail(DataError::Kind::Engine, connection.lastError().text());
+    if (!ok && transaction)
+        connection.rollback();
+    locks.endWrite(d->lockName, this);
+    if (!ok)
+        return false;
+
+    d->releaseRecordLock();
+    d->buffer.clear();
+    d->changed.clear();
+    d->setState(State::Browse);
+    const bool placed = d->placeAfterWrite(key, !inserting, oldOrder);
+    Q_EMIT rowsChanged();
+    Q_EMIT currentRowChanged();
+    flush();
+    Q_EMIT afterPost();
+    return placed;
+}
+
+bool TableCursor::cancel()
+{
+    d->error = {};
+    if (d->state == State::Browse)
+        return true;
+    const Private::Snapshot before = d->snapshot();
+    const bool inserting = d->state == State::Insert;
+    d->releaseRecordLock();
+    d->buffer.clear();
+    d->changed.clear();
+    d->setState(State::Browse);
+    if (inserting)
+        Q_EMIT rowsChanged();
+    d->announce(before);
+    return true;
+}
+
+bool TableCursor::deleteRecord()
+{
+    d->error = {};
+    if (!d->isOpen)
+        return d->fail(DataError::Kind::Engine, NotOpen);
+    if (d->state == State::Insert)
+        return cancel();
+    const CursorRow *row = d->current();
+    if (!row)
+        return d->fail(DataError::Kind::Engine, EmptyTable);
+    const CursorRow removed = *row;
+    LockManager &locks = d->database.locks();
+    const QString key = d->reader.keyText(removed.key);
+    const bool hadLock = !d->lockedKey.isNull();
+    if (!hadLock && !locks.tryLockRecord(d->lockName, key, this))
+        return d->fail(DataError::Kind::Locked, RecordLocked);
+    QString why;
+    if (!locks.tryBeginWrite(d->lockName, this, &why)) {
+        if (!hadLock)
+            locks.unlockRecord(d->lockName, key, this);
+        return d->failWrite(why);
+    }
+    QStringList where;
+    QVariantList binds;
+    const QStringList keyColumns = SchemaNames::keyColumns(d->table);
+    for (qsizetype i = 0; i < keyColumns.size(); ++i) {
+        const SqlCondition part = KeysetReader::columnEquals(keyColumns.at(i), removed.key.value(i));
+        where.append(part.text);
+        binds.append(part.binds);
+    }
+    QSqlDatabase connection = d->database.connection();
+    QSqlQuery remove(connection);
+    const bool transaction = connection.transaction();
+    bool ok = remove.prepare(QLatin1String("DELETE FROM ") + SchemaNames::quoted(SchemaNames::table(d->table))
+                             + QLatin1String(" WHERE ") + where.join(QLatin1String(" AND ")));
+    for (qsizetype i = 0; ok && i < binds.size(); ++i)
+        remove.bindValue(int(i), binds.at(i));
+    ok = ok && remove.exec();
+    if (!ok)
+        d->fail(DataError::Kind::Engine, remove.lastError().text());
+    if (ok && transaction && !connection.commit())
+        ok = d->fail(DataError::Kind::Engine, connection.lastError().text());
+    if (!ok && transaction)
+        connection.rollback();
+    locks.endWrite(d->lockName, this);
+    if (!hadLock)
+        locks.unlockRecord(d->lockName, key, this);
+    if (!ok)
+        return false;
+
+    d->releaseRecordLock();
+    d->buffer.clear();
+    d->changed.clear();
+    d->setState(State::Browse);
+    const qint64 removedIndex = d->index;
+    d->rowsShifted(removed.order, {});
+    if (d->count > 0)
+        --d->count;
+    QList<CursorRow> rows;
+    bool placed = d->reader.fetch(KeysetReader::Direction::Forward, removed.order, false, WindowRows, &rows);
+    if (placed && !rows.isEmpty()) {
+        d->setWindow(rows, 0);
+        d->eof = d->bof = false;
+        d->index = removedIndex;
+    } else if (placed) {
+        placed = d->loadLast();
+    } else {
+        d->engineFailure();
+    }
+    Q_EMIT rowsChanged();
+    Q_EMIT currentRowChanged();
+    return placed;
+}
+
+bool TableCursor::refresh()
+{
+    if (!d->readyToMove())
+        return false;
+    const Private::Snapshot before = d->snapshot();
+    const CursorRow *row = d->current();
+    const CursorRow kept = row ? *row : CursorRow();
+    d->forgetRows();
+    bool ok = true;
+    if (row) {
+        CursorRow now;
+        bool found = false;
+        ok = d->reader.rowByKey(kept.key, true, &now, &found) ? d->loadAt(found ? now.order : kept.order)
+                                                               : d->engineFailure();
+    } else {
+        ok = d->loadFirst();
+    }
+    if (ok)
+        d->startSampling();
+    Q_EMIT rowsChanged();
+    d->announce(before);
+    return ok;
+}
+
+bool TableCursor::flush()
+{
+    // Each post commits before it returns; there is nothing left to write here.
+    return true;
+}
+
+bool TableCursor::lockTable()
+{
+    d->error = {};
+    QString why;
+    if (!d->database.locks().tryLockTable(d->lockName, this, &why))
+        return d->failWrite(why);
+    return true;
+}
+
+void TableCursor::unlockTable()
+{
+    d->database.locks().unlockTable(d->lockName, this);
+}
+
+DataError TableCursor::lastError() const
+{
+    return d->error;
+}
+
+const QList<FieldDef> &TableCursor::fieldDefs() const
+{
+    return d->table.fields;
+}
+
+const FieldDef *TableCursor::fieldDef(const QString &field) const
+{
+    return d->table.field(field);
+}
+
+QVariant TableCursor::value(const QString &field) const
+{
+    const int i = d->fieldIndex(field);
+    if (i < 0)
+        return QVariant();
+    if (d->state != State::Browse)
+        return d->buffer.at(i);
+    if (const CursorRow *row = d->current())
+        return row->values.at(i);
+    return FieldRules::blank(d->table.fields.at(i));
+}
+
+bool TableCursor::setValue(const QString &field, const QVariant &value)
+{
+    d->error = {};
+    if (d->state == State::Browse)
+        return d->fail(DataError::Kind::Engine, NotEditing);
+    const int i = d->fieldIndex(field);
+    if (i < 0)
+        return d->fail(DataError::Kind::Engine, QStringLiteral("Campo '%1' não encontrado.").arg(field));
+    const FieldDef &def = d->table.fields.at(i);
+    if (def.type == FieldType::AutoInc)
+        return d->fail(DataError::Kind::Engine, QStringLiteral("O campo '%1' não pode ser modificado.").arg(def.name));
+    QVariant converted;
+    QString reason;
+    if (!FieldRules::convert(def, value, &converted, &reason))
+        return d->fail(DataError::Kind::Conversion, reason);
+    d->changed.insert(i);
+    if (d->buffer.at(i) == converted && d->buffer.at(i).isNull() == converted.isNull())
+        return true;
+    d->buffer[i] = converted;
+    Q_EMIT dataChanged();
+    return true;
+}
+
+int TableCursor::rowCount() const
+{
+    return recordCount() + (d->state == State::Insert ? 1 : 0);
+}
+
+int TableCursor::currentIndex() const
+{
+    if (!d->isOpen)
+        return -1;
+    if (!d->current())
+        return d->state == State::Insert ? 0 : -1;
+    return int(d->indexOfCurrent());
+}
+
+bool TableCursor::moveTo(int index)
+{
+    if (!d->readyToMove())
+        return false;
+    if (!d->ensureSamples())
+        return false;
+    if (index < 0 || index >= d->samples.rowCount())
+        return d->fail(DataError::Kind::Engine, QStringLiteral("Posição %1 fora da tabela.").arg(index));
+    const CursorRow *target = d->rowAt(index);
+    if (!target)
+        return d->error.kind != DataError::Kind::None ? false : d->engineFailure();
+    const CursorRow row = *target;
+    const Private::Snapshot before = d->snapshot();
+    if (!d->loadAt(row.order))
+        return false;
+    d->index = index;
+    d->announce(before);
+    return true;
+}
+
+QVariantList TableCursor::valuesAt(int index, const QStringList &fields) const
+{
+    if (!d->isOpen || index < 0)
+        return {};
+    const int here = d->state == State::Browse ? -1 : currentIndex();
+    const QVariantList *values = nullptr;
+    qint64 stored = index;
+    if (d->state != State::Browse && index == here) {
+        values = &d->buffer;
+    } else {
+        if (d->state == State::Insert && index > here)
+            --stored;
+        const CursorRow *row = d->rowAt(stored);
+        if (!row)
+            return {};
+        values = &row->values;
+    }
+    QVariantList result;
+    for (const QString &field : fields) {
+        const int i = d->fieldIndex(field);
+        result.append(i < 0 ? QVariant() : values->at(i));
+    }
+    return result;
+}

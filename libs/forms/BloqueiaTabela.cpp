@@ -1,0 +1,52 @@
+#include "forms/BloqueiaTabela.h"
+
+#include "kit/RotinasGerais.h"
+#include "data/TableCursor.h"
+
+#include <QApplication>
+#include <QEventLoop>
+#include <QTimer>
+
+namespace {
+
+constexpr int FirstPauseMs = 10;
+constexpr int LongestPauseMs = 200;
+
+// Waits between two tries without spinning the processor. The window keeps painting and its timers
+// keep running, but user input waits, so nothing can start a second save meanwhile.
+void pause(int milliseconds)
+{
+    QEventLoop loop;
+    QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+}
+
+QString pergunta(const TableCursor &tabela)
+{
+    const QString nome = tabela.tableName().section(QLatin1Char('.'), 0, 0).toUpper();
+    return QStringLiteral("O arquivo \"") + nome
+           + QStringLiteral("\" está sendo usado por outro usuário da rede.\rDeseja continuar tentando acessar este arquivo ?");
+}
+
+} // namespace
+
+bool BloqueiaTabela(TableCursor &tabela, int tentativas)
+{
+    // A closed table can never be locked: trying forever would hang the window.
+    if (!tabela.isOpen())
+        return false;
+    int contador = 0;
+    int espera = FirstPauseMs;
+    for (;;) {
+        if (tabela.lockTable())
+            return true;
+        if (tentativas > 0 && contador > tentativas) {
+            if (Confirma(pergunta(tabela), QApplication::activeWindow()) != QMessageBox::Yes)
+                return false;
+            contador = 0;
+        }
+        ++contador;
+        pause(espera);
+        espera = qMin(espera * 2, LongestPauseMs);
+    }
+}

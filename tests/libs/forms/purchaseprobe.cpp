@@ -1,0 +1,62 @@
+// Plays one workstation of the purchase-entry test: opens the data location named on the command
+// line and enters <count> purchases for patient <patient> into crm, each as the purchase window does:
+// the table's write lock (waiting without asking), insert, post, release.
+// Exit code 0 when every purchase was stored; the reason goes to standard error otherwise.
+
+#include "forms/BloqueiaTabela.h"
+#include "support/DataTestSupport.h"
+#include "data/Database.h"
+#include "data/TableCursor.h"
+
+#include <QCoreApplication>
+#include <QCommandLineParser>
+#include <QDate>
+#include <QTime>
+
+#include <cstdio>
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    QCommandLineParser parser;
+    parser.addPositionalArgument(QStringLiteral("patient"), QStringLiteral("CodCliente of the purchases"));
+    parser.addPositionalArgument(QStringLiteral("count"), QStringLiteral("how many purchases"));
+    const ProbeLocationOptions location(parser);
+    parser.process(app);
+
+    const QStringList arguments = parser.positionalArguments();
+    const int patient = arguments.value(0).toInt();
+    const int count = arguments.value(1).toInt();
+    if (patient <= 0 || count <= 0) {
+        std::fprintf(stderr, "usage: tervane-purchaseprobe [location options] <patient> <count>\n");
+        return 2;
+    }
+
+    const std::unique_ptr<Database> session = location.openDatabase();
+    if (!session)
+        return 2;
+    TableCursor crm(*session, QStringLiteral("crm"));
+    if (!crm.open()) {
+        std::fprintf(stderr, "open crm: %s\n", qPrintable(crm.lastError().text));
+        return 2;
+    }
+
+    for (int i = 1; i <= count; ++i) {
+        if (!BloqueiaTabela(crm, 0)) {
+            std::fprintf(stderr, "lock: %s\n", qPrintable(crm.lastError().text));
+            return 1;
+        }
+        const bool stored = crm.insert() && crm.setValue(QStringLiteral("CodCliente"), patient)
+                            && crm.setValue(QStringLiteral("CodMedicamento"), QString::number(i))
+                            && crm.setValue(QStringLiteral("Descricao"), QStringLiteral("COMPRA %1").arg(i))
+                            && crm.setValue(QStringLiteral("DataCompra"), QDate::currentDate())
+                            && crm.setValue(QStringLiteral("HoraCompra"), QTime::currentTime())
+                            && crm.post();
+        crm.unlockTable();
+        if (!stored) {
+            std::fprintf(stderr, "purchase %d: %s\n", i, qPrintable(crm.lastError().text));
+            return 1;
+        }
+    }
+    return 0;
+}

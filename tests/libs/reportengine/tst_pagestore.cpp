@@ -1,0 +1,235 @@
+#include "reportengine/DrawList.h"
+#include "reportengine/PageStore.h"
+
+#include <QBuffer>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace Reports;
+
+namespace {
+
+const QSizeF A4(210, 297);
+
+// Renders at 4 pixels per millimetre on white.
+QImage rendered(const Page &page)
+{
+    QImage image((page.sizeMm() * 4).toSize(), QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    page.render(painter, QRectF(QPointF(0, 0), page.sizeMm() * 4));
+    return image;
+}
+
+bool isDark(const QImage &image, QPointF mm)
+{
+    return qGray(image.pixel((mm * 4).toPoint())) < 100;
+}
+
+// Whether any pixel inside the rectangle (millimetres) is dark.
+bool anyDark(const QImage &image, const QRectF &mm)
+{
+    const QRect pixels = QRectF(mm.topLeft() * 4, mm.size() * 4).toRect();
+    for (int y = pixels.top(); y <= pixels.bottom(); ++y)
+        for (int x = pixels.left(); x <= pixels.right(); ++x)
+            if (qGray(image.pixel(x, y)) < 128)
+                return true;
+    return false;
+}
+
+} // namespace
+
+class TestPageStore : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void textDumpGivesTopLeftOfEachText_data();
+    void textDumpGivesTopLeftOfEachText();
+    void renderedPageMatchesTheDrawingAtAnyScale();
+    void clipsReplayOnThePage();
+    void textMetricsKeepThePointSize();
+    void wrapBreaksAtWordsAndKeepsLineBreaks();
+    void pdfOfAPageHasSearchableText();
+    void pagesShareTheirDrawingWhenCopied();
+    void textStretchedOutOfShapeIsFilledAsOutline_data();
+    void textStretchedOutOfShapeIsFilledAsOutline();
+};
+
+void TestPageStore::textDumpGivesTopLeftOfEachText_data()
+{
+    QTest::addColumn<QPointF>("translation");
+    QTest::addColumn<QPointF>("boxTopLeft");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("top left of the paper") << QPointF(0, 0) << QPointF(10, 20) << "10.0;20.0;Tervane";
+    QTest::newRow("inside a translated painter") << QPointF(5, 7.5) << QPointF(10, 20) << "15.0;27.5;Tervane";
+}
+
+void TestPageStore::textDumpGivesTopLeftOfEachText()
+{
+    QFETCH(QPointF, translation);
+    QFETCH(QPointF, boxTopLeft);
+    QFETCH(QString, expected);
+
+    PageRecorder recorder(A4);
+    QPainter &painter = recorder.painter();
+    painter.translate(translation);
+    const PageText text(QFont(QStringLiteral("Arial"), 12));
+    text.drawInBox(painter, QRectF(boxTopLeft, QSizeF(80, text.heightMm())), Qt::AlignLeft | Qt::AlignTop, QStringLiteral("Tervane"));
+    const Page page = recorder.finish();
+
+    QCOMPARE(page.textDump(), QStringList{expected});
+}
+
+void TestPageStore::renderedPageMatchesTheDrawingAtAnyScale()
+{
+    PageRecorder recorder(A4);
+    QPainter &painter = recorder.painter();
+    painter.fillRect(QRectF(20, 30, 40, 10), QColor(223, 223, 223));
+    painter.setPen(QPen(Qt::black, 0.5));
+    painter.drawLine(QPointF(10, 100), QPointF(200, 100));
+    QImage tile(8, 8, QImage::Format_RGB32);
+    tile.fill(Qt::black);
+    painter.drawImage(QRectF(150, 200, 20, 20), tile);
+    painter.setPen(Qt::black);
+    PageText(QFont(QStringLiteral("Arial"), 20)).draw(painter, QPointF(20, 150), QStringLiteral("MMMM"));
+    const Page page = recorder.finish();
+
+    const QImage image = rendered(page);
+    QCOMPARE(image.size(), QSize(840, 1188));
+    QCOMPARE(QColor(image.pixel(QPoint(40 * 4, 35 * 4))), QColor(223, 223, 223));
+    QCOMPARE(image.pixel(QPoint(15 * 4, 35 * 4)), QColor(Qt::white).rgb());
+    QVERIFY(isDark(image, QPointF(100, 100)));
+    QVERIFY(!isDark(image, QPointF(100, 102)));
+    QVERIFY(isDark(image, QPointF(160, 210)));
+    QVERIFY(!isDark(image, QPointF(145, 210)));
+    // 20 pt capitals stand about 5 mm above the baseline and four M are about 24 mm wide.
+    QVERIFY(anyDark(image, QRectF(20, 146, 24, 3)));
+    QVERIFY(!anyDark(image, QRectF(20, 140, 30, 4)));
+    QVERIFY(!anyDark(image, QRectF(47, 144, 10, 5)));
+
+    // The same page at another scale lands at the same places.
+    QImage half(QSize(210, 297) * 2, QImage::Format_RGB32);
+    half.fill(Qt::white);
+    QPainter halfPainter(&half);
+    page.render(halfPainter, QRectF(0, 0, 420, 594));
+    halfPainter.end();
+    QCOMPARE(QColor(half.pixel(QPoint(40 * 2, 35 * 2))), QColor(223, 223, 223));
+    QVERIFY(qGray(half.pixel(QPoint(160 * 2, 210 * 2))) < 100);
+}
+
+void TestPageStore::clipsReplayOnThePage()
+{
+    PageRecorder recorder(A4);
+    QPainter &painter = recorder.painter();
+    painter.save();
+    painter.translate(50, 50);
+    painter.setClipRect(QRectF(0, 0, 10, 10));
+    painter.resetTransform();
+    painter.fillRect(QRectF(0, 0, 210, 297), Qt::black);
+    painter.restore();
+    painter.fillRect(QRectF(100, 100, 10, 10), Qt::black);
+    const Page page = recorder.finish();
+
+    const QImage image = rendered(page);
+    QVERIFY(isDark(image, QPointF(55, 55)));
+    QVERIFY(!isDark(image, QPointF(45, 55)));
+    QVERIFY(!isDark(image, QPointF(65, 55)));
+    QVERIFY(isDark(image, QPointF(105, 105)));
+}
+
+void TestPageStore::textMetricsKeepThePointSize()
+{
+    // At 72 dots per inch a pixel is a point, i.e. 25.4/72 mm.
+    QImage pointDevice(1, 1, QImage::Format_RGB32);
+    pointDevice.setDotsPerMeterX(qRound(72 / 0.0254));
+    pointDevice.setDotsPerMeterY(qRound(72 / 0.0254));
+    const QFont font(QStringLiteral("Arial"), 72);
+    const QFontMetricsF points(font, &pointDevice);
+    const PageText text(font);
+    QVERIFY(qAbs(text.heightMm() - points.height() * 25.4 / 72) < 0.5);
+    QVERIFY(qAbs(text.widthMm(QStringLiteral("Tervane")) - points.horizontalAdvance(QStringLiteral("Tervane")) * 25.4 / 72) < 0.5);
+    QVERIFY(qAbs(text.widthMm(QStringLiteral("MM")) - 2 * text.widthMm(QStringLiteral("M"))) < 0.01);
+}
+
+void TestPageStore::wrapBreaksAtWordsAndKeepsLineBreaks()
+{
+    const PageText text(QFont(QStringLiteral("Arial"), 10));
+    const qreal width = text.widthMm(QStringLiteral("palavra palavra")) + 1;
+    const QStringList lines = text.wrap(QStringLiteral("palavra palavra palavra\nfim"), width);
+    QCOMPARE(lines, (QStringList{"palavra palavra", "palavra", "fim"}));
+    QCOMPARE(text.wrap(QStringLiteral("palavra palavra palavra"), 5, false), QStringList{"palavra palavra palavra"});
+    // Blanks the text was typed with stay (a label line of a number without complement ends in one).
+    QCOMPARE(text.wrap(QStringLiteral("  Rua A, 1 "), 100), QStringList{"  Rua A, 1 "});
+}
+
+void TestPageStore::pdfOfAPageHasSearchableText()
+{
+    const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+    if (pdftotext.isEmpty())
+        QSKIP("pdftotext is not installed");
+    PageRecorder recorder(A4);
+    PageText(QFont(QStringLiteral("Arial"), 14)).draw(recorder.painter(), QPointF(20, 40), QStringLiteral("Relação de pacientes"));
+    const Page page = recorder.finish();
+
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("page.pdf"));
+    {
+        QPdfWriter writer(file);
+        writer.setPageSize(QPageSize(QPageSize::A4));
+        writer.setPageMargins(QMarginsF());
+        QPainter painter(&writer);
+        page.render(painter, QRectF(QPointF(0, 0), QSizeF(writer.width(), writer.height())));
+    }
+    QProcess process;
+    process.start(pdftotext, {file, QStringLiteral("-")});
+    QVERIFY(process.waitForFinished());
+    QVERIFY(QString::fromUtf8(process.readAllStandardOutput()).contains(QStringLiteral("Relação de pacientes")));
+}
+
+void TestPageStore::pagesShareTheirDrawingWhenCopied()
+{
+    PageRecorder recorder(A4);
+    recorder.painter().drawLine(QPointF(0, 0), QPointF(10, 10));
+    const Page page = recorder.finish();
+    const Page copy = page;
+    QCOMPARE(&copy.drawList(), &page.drawList());
+    QVERIFY(!page.drawList().ops.empty());
+    QVERIFY(Page().isNull());
+    QCOMPARE(Page().textDump(), QStringList());
+}
+
+void TestPageStore::textStretchedOutOfShapeIsFilledAsOutline_data()
+{
+    QTest::addColumn<QTransform>("transform");
+    QTest::newRow("upright") << QTransform();
+    QTest::newRow("ten times taller than wide") << QTransform::fromScale(1, 10);
+    QTest::newRow("sheared") << QTransform(1, 0, 3, 1, 0, 0);
+    QTest::newRow("sheared beyond reason") << QTransform(0.01, 0, -131072, 0.01, 0, 0);
+}
+
+// A forged page may put text under any transform; drawing it must neither crash the font rasterizer
+// nor lose the text where it can be seen.
+void TestPageStore::textStretchedOutOfShapeIsFilledAsOutline()
+{
+    QFETCH(QTransform, transform);
+    PageRecorder recorder(A4);
+    QPainter &painter = recorder.painter();
+    painter.translate(20, 20);
+    painter.setTransform(transform, true);
+    PageText(QFont(QStringLiteral("Arial"), 20)).draw(painter, QPointF(0, 5), QStringLiteral("MMMM"));
+    const Page page = recorder.finish();
+    QCOMPARE(page.textDump().size(), 1);
+
+    const QImage image = rendered(page);
+    if (transform.m21() > -100) // the absurd shear puts the text far off the paper
+        QVERIFY(anyDark(image, QRectF(18, 18, 60, 60)));
+}
+
+QTEST_MAIN(TestPageStore)
+#include "tst_pagestore.moc"
