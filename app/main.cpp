@@ -8,6 +8,7 @@
 #include "products/ProductWindows.h"
 #include "reports/ReportWindows.h"
 #include "kit/RotinasGerais.h"
+#include "kit/Translations.h"
 #include "frame/SingleInstance.h"
 #include "frame/UConfiguracoes.h"
 #include "frame/UTervane.h"
@@ -20,6 +21,7 @@
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
+    Translations::install();
     QApplication::setApplicationName(QStringLiteral("Tervane"));
     QApplication::setOrganizationName(QStringLiteral("Velmora"));
 

@@ -1,3 +1,4 @@
+#include "kit/Translations.h"
 #include "backup/UBkp.h"
 
 #include <QApplication>
@@ -5,6 +6,7 @@
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
+    Translations::install();
     TFormBkp form;
     form.show();
     return app.exec();

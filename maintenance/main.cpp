@@ -1,3 +1,4 @@
+#include "kit/Translations.h"
 #include "maintenance/UTabrixTabelas.h"
 
 #include <QApplication>
@@ -5,8 +6,8 @@
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
+    Translations::install();
     QApplication::setApplicationName(QStringLiteral("Tabrix"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Manutenção das tabelas - Brisel"));
     auto *form = new TFormTabrix;
     form->setAttribute(Qt::WA_DeleteOnClose);
     form->show();

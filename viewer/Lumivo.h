@@ -6,8 +6,6 @@ class TPrincipal;
 
 namespace Lumivo {
 
-constexpr auto ApplicationTitle = "Velmora KLV - Visualizador de Relatórios";
-
 // Shows the main window and opens each saved report named (a file association passes them here), each in
 // its own preview. The window frees itself when closed.
 TPrincipal *start(const QStringList &files);

@@ -1,6 +1,7 @@
 #include "viewer/Lumivo.h"
 
 #include "kit/MessageBoxes.h"
+#include "kit/Translations.h"
 #include "viewer/Unit1.h"
 
 #include <QApplication>
@@ -8,9 +9,9 @@
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
+    Translations::install();
     QApplication::setApplicationName(QStringLiteral("Lumivo"));
     QApplication::setOrganizationName(QStringLiteral("Velmora"));
-    QApplication::setApplicationDisplayName(QString::fromUtf8(Lumivo::ApplicationTitle));
 
     TPrincipal *principal = Lumivo::start(QApplication::arguments().mid(1));
     MessageBoxes::setDefaultOwner(principal);

@@ -7,6 +7,7 @@
 
 #include "kit/Accessibility.h"
 #include "kit/RotinasGerais.h"
+#include "kit/StaysAbove.h"
 
 #include <QButtonGroup>
 #include <QFileDialog>
@@ -40,9 +41,11 @@ bool runPrinterDialog(PreviewWindow::PrinterDialog kind, QPrinter &printer, QWid
 {
     if (kind == PreviewWindow::PrinterDialog::Setup) {
         QPageSetupDialog dialog(&printer, parent);
+        StaysAbove::caller(&dialog, parent);
         return dialog.exec() == QDialog::Accepted;
     }
     QPrintDialog dialog(&printer, parent);
+    StaysAbove::caller(&dialog, parent);
     dialog.setMinMax(1, pageCount);
     dialog.setOption(QAbstractPrintDialog::PrintPageRange);
     dialog.setOption(QAbstractPrintDialog::PrintCurrentPage, false);
@@ -62,7 +65,8 @@ PreviewWindow::PreviewWindow(QWidget *parent)
 {
     setObjectName(QStringLiteral("PreviewWindow"));
     setSizeGripEnabled(false);
-    resize(900, 700);
+    // A window that stays on top (a filter window) would otherwise cover the preview it opened.
+    StaysAbove::caller(this, parent);
 
     m_view = new PageView;
     m_scroll = new QScrollArea(this);
@@ -84,10 +88,11 @@ PreviewWindow::PreviewWindow(QWidget *parent)
     m_progressPanel->setObjectName(QStringLiteral("Painel1"));
     m_progressPanel->setAlignment(Qt::AlignCenter);
     m_progressPanel->setMinimumWidth(60);
-    m_progressPanel->setAccessibleName(QStringLiteral("Progresso"));
+    // The panels' accessible names are the texts they show; what each panel is goes in the description.
+    m_progressPanel->setAccessibleDescription(QStringLiteral("Progresso"));
     m_pagePanel = new QLabel(m_pagesPlaceholder, statusBar);
     m_pagePanel->setObjectName(QStringLiteral("Painel2"));
-    m_pagePanel->setAccessibleName(QStringLiteral("Página"));
+    m_pagePanel->setAccessibleDescription(QStringLiteral("Página"));
     statusBar->addWidget(m_progressPanel);
     statusBar->addWidget(m_pagePanel, 1);
 
@@ -103,6 +108,8 @@ PreviewWindow::PreviewWindow(QWidget *parent)
     updatePagePanel();
     updateNavigation();
     Accessibility::nameControls(this);
+    // Wide enough for every tool-bar button: none hides behind the bar's overflow button.
+    resize(qMax(900, layout->sizeHint().width()), 700);
 }
 
 PreviewWindow::~PreviewWindow() = default;
@@ -140,7 +147,11 @@ void PreviewWindow::buildToolBar()
         m_zoomGroup->addButton(button, int(zoom.zoom));
     }
     m_zoomGroup->button(int(m_zoom))->setChecked(true);
-    connect(m_zoomGroup, &QButtonGroup::idClicked, this, [this](int id) { setZoom(Zoom(id)); });
+    // Toggled, not clicked: the accessibility "toggle" action and the keyboard zoom as the mouse does.
+    connect(m_zoomGroup, &QButtonGroup::idToggled, this, [this](int id, bool checked) {
+        if (checked)
+            setZoom(Zoom(id));
+    });
     m_toolBar->addSeparator();
 
     QToolButton *primeira = addButton("btPrimeira", QStringLiteral("Primeira"), QStringLiteral("Primeira página"));
@@ -299,6 +310,7 @@ bool PreviewWindow::askPrinter(PrinterDialog kind)
 QString PreviewWindow::askFile(QFileDialog &dialog)
 {
     dialog.setObjectName(QStringLiteral("FileDialog"));
+    StaysAbove::caller(&dialog, this);
     return m_fileDialogRunner ? m_fileDialogRunner(dialog) : runFileDialog(dialog);
 }
 

@@ -10,13 +10,21 @@
 #include <QGradient>
 #include <QImageReader>
 #include <QImageWriter>
+#include <QLineF>
 #include <QPaintEngine>
 #include <QPainter>
 #include <QSaveFile>
 #include <QtEndian>
 
+#include <cerrno>
 #include <cmath>
 #include <cstring>
+
+#ifdef Q_OS_UNIX
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 namespace Reports {
 
@@ -30,6 +38,11 @@ QString notAReport()
 QString damaged()
 {
     return QStringLiteral("O relatório salvo está danificado ou incompleto.");
+}
+
+QString tooComplex()
+{
+    return QStringLiteral("O relatório salvo tem uma página complexa demais para ser desenhada.");
 }
 
 class Writer
@@ -387,6 +400,135 @@ private:
     bool m_ok = true;
 };
 
+// What drawing one page will cost, added up while its steps are read, in rough microseconds of the
+// antialiased rasterizer (measured on the preview at about 4 pixels per millimetre). Wide pens cover
+// area segment by segment, dashes are each a shape of their own, and long or many edges cost by
+// themselves, so a small file can hold minutes of drawing: pages above the budget are refused.
+class DrawingWork
+{
+public:
+    explicit DrawingWork(QSizeF pageMm)
+        : m_pageAreaMm2(pageMm.width() * pageMm.height())
+    {}
+
+    void add(const DrawOp &op)
+    {
+        m_work += PerStep;
+        switch (op.kind) {
+        case DrawOp::Kind::Pen:
+            m_pen = op.pen;
+            break;
+        case DrawOp::Kind::Brush:
+            m_filled = op.brush.style() != Qt::NoBrush;
+            break;
+        case DrawOp::Kind::Transform:
+            m_transform = op.transform;
+            break;
+        case DrawOp::Kind::Clip:
+            addShape(op.path, false, true);
+            break;
+        case DrawOp::Kind::Path:
+            addShape(op.path, m_pen.style() != Qt::NoPen, m_filled);
+            break;
+        case DrawOp::Kind::Polygon: {
+            QPainterPath path;
+            path.addPolygon(op.polygon);
+            const bool polyline = op.mode == QPaintEngine::PolylineMode;
+            addShape(path, m_pen.style() != Qt::NoPen, m_filled && !polyline);
+            break;
+        }
+        case DrawOp::Kind::Image:
+        case DrawOp::Kind::TiledImage:
+            m_work += PerImagePixel * double(op.image.width()) * op.image.height()
+                      + PerCoveredMm2 * qMin(m_pageAreaMm2, area(op.rect));
+            break;
+        case DrawOp::Kind::Text: {
+            // Large glyphs are filled as outlines, so their cost grows with their size up to the page's.
+            const double sizeMm = op.number * scale(); // the pixel size is in the step's coordinates
+            m_work += double(op.text.size()) * (PerGlyph + PerGlyphMm2 * qMin(sizeMm * sizeMm, m_pageAreaMm2));
+            break;
+        }
+        default:
+            break;
+        }
+    }
+
+    bool withinBudget() const { return m_work <= QrpFormat::MaxPageWork; }
+
+private:
+    static constexpr double PerStep = 2;
+    static constexpr double PerElement = 0.5;
+    static constexpr double PerEdgeMm = 0.1;
+    static constexpr double PerInkMm2 = 3;
+    static constexpr double PerDash = 60;
+    static constexpr double PerCoveredMm2 = 0.5;
+    static constexpr double PerImagePixel = 0.02;
+    static constexpr double PerGlyph = 1;
+    static constexpr double PerGlyphMm2 = 0.1;
+    // A cosmetic pen's width is in device pixels; a screen pixel is about this wide.
+    static constexpr double CosmeticPixelMm = 0.35;
+
+    // How much the step's transform stretches lengths at most (an upper bound of its largest factor).
+    double scale() const
+    {
+        return std::sqrt(m_transform.m11() * m_transform.m11() + m_transform.m12() * m_transform.m12()
+                         + m_transform.m21() * m_transform.m21() + m_transform.m22() * m_transform.m22());
+    }
+    static double area(const QRectF &rect) { return std::abs(rect.width() * rect.height()); }
+
+    // Edges as the rasterizer sees them: curves by their control polygon, which is never shorter.
+    static double length(const QPainterPath &path)
+    {
+        double total = 0;
+        for (int i = 1; i < path.elementCount(); ++i) {
+            const QPainterPath::Element element = path.elementAt(i);
+            if (!element.isMoveTo())
+                total += QLineF(path.elementAt(i - 1), element).length();
+        }
+        return total;
+    }
+
+    static double dashPatternWidths(Qt::PenStyle style)
+    {
+        switch (style) {
+        case Qt::DashLine:
+            return 6;
+        case Qt::DotLine:
+            return 3;
+        case Qt::DashDotLine:
+            return 9;
+        case Qt::DashDotDotLine:
+            return 12;
+        default:
+            return 0;
+        }
+    }
+
+    void addShape(const QPainterPath &path, bool stroked, bool filled)
+    {
+        const double elements = path.elementCount();
+        const double edgesMm = length(path) * scale();
+        m_work += PerElement * elements + PerEdgeMm * edgesMm;
+        if (filled)
+            m_work += PerEdgeMm * edgesMm;
+        if (!stroked)
+            return;
+        const bool cosmetic = m_pen.isCosmetic() || m_pen.widthF() == 0;
+        const double widthMm = cosmetic ? qMax(1.0, m_pen.widthF()) * CosmeticPixelMm : m_pen.widthF() * scale();
+        const bool mitered = m_pen.joinStyle() == Qt::MiterJoin || m_pen.joinStyle() == Qt::SvgMiterJoin;
+        const double joinMm = widthMm * (mitered ? qMax(1.0, m_pen.miterLimit()) : 1.0);
+        m_work += PerInkMm2 * (edgesMm * widthMm + elements * joinMm * joinMm);
+        if (const double pattern = dashPatternWidths(m_pen.style()))
+            m_work += PerDash * edgesMm / (pattern * widthMm);
+    }
+
+    double m_pageAreaMm2;
+    QPen m_pen;
+    bool m_filled = false;
+    QTransform m_transform;
+    double m_work = 0;
+};
+
 void writeOp(Writer &out, const DrawOp &op)
 {
     out.u8(int(op.kind));
@@ -601,10 +743,15 @@ bool QrpFile::fromBytes(const QByteArray &bytes, PageStore *store, QString *erro
         Page page(QSizeF(width, height));
         const quint32 ops = in.count(QrpFormat::MaxOpsPerPage, 1);
         page.m_list->ops.reserve(ops);
+        DrawingWork work(page.sizeMm());
         for (quint32 i = 0; i < ops && in.ok(); ++i) {
             DrawOp op;
-            if (readOp(in, op))
+            if (readOp(in, op)) {
+                work.add(op);
+                if (!work.withinBudget())
+                    return refuse(tooComplex());
                 page.m_list->ops.push_back(std::move(op));
+            }
         }
         loaded.append(page);
     }
@@ -628,17 +775,38 @@ bool QrpFile::save(const PageStore &store, const QString &path, QString *error)
 
 bool QrpFile::load(const QString &path, PageStore *store, QString *error)
 {
+    auto refuse = [error](const QString &message) {
+        if (error)
+            *error = message;
+        return false;
+    };
+    // A pipe or a device would keep the program waiting for bytes that may never come, and a folder
+    // holds no report: only regular files are read.
+    const QString notRegular = QStringLiteral("\"%1\" não é um arquivo comum e não pode ser aberto como relatório.").arg(path);
+    const QFileInfo info(path);
+    if (info.exists() && !info.isFile())
+        return refuse(notRegular);
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        if (error)
-            *error = QStringLiteral("Não foi possível abrir o arquivo \"%1\": %2").arg(path, file.errorString());
-        return false;
+#ifdef Q_OS_UNIX
+    // Opened without waiting and checked again, in case the name was replaced after the look above.
+    const int descriptor = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (descriptor < 0)
+        return refuse(QStringLiteral("Não foi possível abrir o arquivo \"%1\": %2").arg(path, qt_error_string(errno)));
+    struct stat status;
+    if (::fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)) {
+        ::close(descriptor);
+        return refuse(notRegular);
     }
-    if (file.size() > QrpFormat::MaxFileBytes) {
-        if (error)
-            *error = QStringLiteral("O arquivo é grande demais para um relatório salvo.");
-        return false;
+    if (!file.open(descriptor, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(descriptor);
+        return refuse(QStringLiteral("Não foi possível abrir o arquivo \"%1\": %2").arg(path, file.errorString()));
     }
+#else
+    if (!file.open(QIODevice::ReadOnly))
+        return refuse(QStringLiteral("Não foi possível abrir o arquivo \"%1\": %2").arg(path, file.errorString()));
+#endif
+    if (file.size() > QrpFormat::MaxFileBytes)
+        return refuse(QStringLiteral("O arquivo é grande demais para um relatório salvo."));
     return fromBytes(file.read(QrpFormat::MaxFileBytes + 1), store, error);
 }
 

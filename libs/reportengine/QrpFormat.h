@@ -21,6 +21,9 @@ constexpr qint64 MaxImagePixels = 16LL * 1024 * 1024;
 constexpr qint64 MaxTotalImagePixels = 64LL * 1024 * 1024;
 constexpr double MaxCoordinate = 1.0e6;
 constexpr double MaxPaperMm = 2000;
+// The drawing work one page may ask for, in rough microseconds of the rasterizer (see DrawingWork in
+// QrpFile.cpp): a page well within it draws in a fraction of a second.
+constexpr double MaxPageWork = 300000;
 
 // A complete file around `body` (its header made for it): for tests and the fuzz target, which
 // would otherwise never get past the checksum.

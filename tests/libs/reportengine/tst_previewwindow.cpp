@@ -4,7 +4,10 @@
 #include "reportengine/QrpFile.h"
 
 #include "kit/MessageBoxes.h"
+#include "support/WindowChecks.h"
 
+#include <QAccessible>
+#include <QAccessibleActionInterface>
 #include <QFileDialog>
 #include <QLabel>
 #include <QPainter>
@@ -138,6 +141,10 @@ private Q_SLOTS:
     void escapeAndFecharClose_data();
     void escapeAndFecharClose();
     void zoomButtonsAreOneGroup();
+    void zoomButtonsZoomThroughTheAccessibleToggle_data();
+    void zoomButtonsZoomThroughTheAccessibleToggle();
+    void statusPanelsReadTheirTextToAccessibility();
+    void defaultSizeShowsEveryButtonWhole();
     void savedReportOpensWithTheSamePages();
     void damagedFileIsRefusedWithAMessage_data();
     void damagedFileIsRefusedWithAMessage();
@@ -191,6 +198,63 @@ void TestPreviewWindow::captionIsTheTitleOrTheDefault()
     PreviewWindow window;
     window.setPageStore(storeOf(1, title));
     QCOMPARE(window.windowTitle(), caption);
+}
+
+void TestPreviewWindow::zoomButtonsZoomThroughTheAccessibleToggle_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("zoom");
+    QTest::newRow("Tamanho da tela") << QStringLiteral("btTamanhoTela") << int(PreviewWindow::Zoom::WholePage);
+    QTest::newRow("Tamanho real") << QStringLiteral("btTamanhoReal") << int(PreviewWindow::Zoom::RealSize);
+}
+
+// A screen reader or switch access presses a zoom button through its "toggle" action, not a click.
+void TestPreviewWindow::zoomButtonsZoomThroughTheAccessibleToggle()
+{
+    QFETCH(QString, name);
+    QFETCH(int, zoom);
+    PreviewWindow window;
+    window.setPageStore(storeOf(1));
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    const auto *view = window.findChild<PageView *>();
+    const double before = view->pixelsPerMm();
+
+    QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(window.findChild<QToolButton *>(name));
+    QVERIFY(accessible && accessible->actionInterface());
+    QVERIFY(accessible->actionInterface()->actionNames().contains(QAccessibleActionInterface::toggleAction()));
+    accessible->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+
+    QCOMPARE(int(window.zoom()), zoom);
+    QVERIFY(window.findChild<QToolButton *>(name)->isChecked());
+    QVERIFY(view->pixelsPerMm() != before);
+}
+
+// The accessible name carries what the panel shows, not only what the panel is.
+void TestPreviewWindow::statusPanelsReadTheirTextToAccessibility()
+{
+    PreviewWindow window;
+    window.setProgress(45);
+    window.setPageStore(storeOf(3));
+    window.setCurrentPage(2);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    const auto spoken = [&](const char *name) {
+        QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(window.findChild<QLabel *>(QLatin1String(name)));
+        return accessible ? accessible->text(QAccessible::Name) : QString();
+    };
+    QCOMPARE(spoken("Painel1"), QStringLiteral("45%"));
+    QCOMPARE(spoken("Painel2"), QStringLiteral("Página 2 de 3"));
+}
+
+void TestPreviewWindow::defaultSizeShowsEveryButtonWhole()
+{
+    PreviewWindow window;
+    window.setPageStore(storeOf(2));
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    const QStringList cut = WindowChecks::cutTexts(&window);
+    QVERIFY2(cut.isEmpty(), qPrintable(cut.join(u'\n')));
 }
 
 void TestPreviewWindow::statusPanelsShowProgressAndPage()

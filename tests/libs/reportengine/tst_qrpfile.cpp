@@ -5,10 +5,22 @@
 
 #include <QDir>
 #include <QLinearGradient>
+#include <QPaintEngine>
 #include <QPainter>
+#include <QPainterPathStroker>
 #include <QTemporaryDir>
+#include <QTextItem>
+#include <QThread>
 #include <QtEndian>
 #include <QtTest>
+
+#include <atomic>
+
+#ifdef Q_OS_UNIX
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 using namespace Reports;
 
@@ -92,7 +104,154 @@ QByteArray bodyClaiming(quint32 ops, const QByteArray &tail)
     return body + width + height + littleEndian32(ops) + tail;
 }
 
+// Counts what a page asks of a rasterizer when it is drawn at the preview's 4 pixels per millimetre:
+// painting calls, path elements, edge length, the area a pen's outline sweeps, and the separate
+// shapes a dashed pen's outline falls into (found by Qt's own stroker), weighted in rough microseconds.
+class WorkCounter : public QPaintEngine
+{
+public:
+    static constexpr double PixelsPerMm = 4;
+
+    WorkCounter()
+        : QPaintEngine(QPaintEngine::AllFeatures)
+    {}
+
+    double work = 0;
+
+    bool begin(QPaintDevice *) override { return true; }
+    bool end() override { return true; }
+    Type type() const override { return QPaintEngine::User; }
+    void updateState(const QPaintEngineState &state) override
+    {
+        if (state.state() & DirtyPen)
+            m_pen = state.pen();
+        if (state.state() & DirtyBrush)
+            m_brush = state.brush();
+        if (state.state() & DirtyTransform)
+            m_transform = state.transform();
+    }
+    void drawPath(const QPainterPath &path) override { shape(path, m_brush.style() != Qt::NoBrush); }
+    void drawPolygon(const QPointF *points, int count, PolygonDrawMode mode) override
+    {
+        QPainterPath path;
+        path.addPolygon(QPolygonF(QList<QPointF>(points, points + count)));
+        shape(path, mode != PolylineMode && m_brush.style() != Qt::NoBrush);
+    }
+    void drawPixmap(const QRectF &rect, const QPixmap &pixmap, const QRectF &) override { image(rect, pixmap.size()); }
+    void drawImage(const QRectF &rect, const QImage &picture, const QRectF &, Qt::ImageConversionFlags) override
+    {
+        image(rect, picture.size());
+    }
+    void drawTiledPixmap(const QRectF &rect, const QPixmap &pixmap, const QPointF &) override { image(rect, pixmap.size()); }
+    void drawTextItem(const QPointF &, const QTextItem &text) override
+    {
+        const double pixels = text.font().pixelSize() > 0 ? text.font().pixelSize()
+                                                         : text.font().pointSizeF() * PixelsPerMm * 25.4 / 72;
+        const double sizeMm = pixels * std::sqrt(std::abs(m_transform.determinant())) / PixelsPerMm;
+        work += 2 + text.text().size() * (1 + 0.1 * qMin(sizeMm * sizeMm, PageAreaMm2));
+    }
+
+private:
+    static constexpr double PageAreaMm2 = 210.0 * 297.0;
+
+    void image(const QRectF &rect, QSize pixels)
+    {
+        const QRectF onPage = m_transform.mapRect(rect);
+        work += 2 + 0.02 * pixels.width() * pixels.height()
+                + 0.5 * qMin(PageAreaMm2, onPage.width() * onPage.height() / (PixelsPerMm * PixelsPerMm));
+    }
+    void shape(const QPainterPath &logical, bool filled)
+    {
+        const QPainterPath path = m_transform.map(logical);
+        double edgesMm = 0;
+        for (int i = 1; i < path.elementCount(); ++i) {
+            if (!path.elementAt(i).isMoveTo())
+                edgesMm += QLineF(path.elementAt(i - 1), path.elementAt(i)).length() / PixelsPerMm;
+        }
+        work += 2 + 0.5 * path.elementCount() + 0.1 * edgesMm * (filled ? 2 : 1);
+        if (m_pen.style() == Qt::NoPen)
+            return;
+        const double scale = std::sqrt(std::abs(m_transform.determinant()));
+        const double widthPixels = m_pen.isCosmetic() || m_pen.widthF() == 0 ? qMax(1.0, m_pen.widthF())
+                                                                             : m_pen.widthF() * scale;
+        const double widthMm = widthPixels / PixelsPerMm;
+        work += 3 * edgesMm * widthMm;
+        if (m_pen.style() != Qt::SolidLine && widthPixels > 0.5) {
+            QPainterPathStroker stroker(QPen(Qt::black, widthPixels, m_pen.style(), Qt::FlatCap));
+            const QPainterPath outline = stroker.createStroke(path);
+            int shapes = 0;
+            for (int i = 0; i < outline.elementCount(); ++i)
+                shapes += outline.elementAt(i).isMoveTo();
+            work += 60.0 * shapes;
+        }
+    }
+
+    QPen m_pen;
+    QBrush m_brush;
+    QTransform m_transform;
+};
+
+class WorkCountingDevice : public QPaintDevice
+{
+public:
+    explicit WorkCountingDevice(QSizeF pageMm)
+        : m_size((pageMm * WorkCounter::PixelsPerMm).toSize())
+    {}
+    QPaintEngine *paintEngine() const override { return &m_counter; }
+    double work() const { return m_counter.work; }
+
+protected:
+    int metric(PaintDeviceMetric metric) const override
+    {
+        switch (metric) {
+        case PdmWidth:
+            return m_size.width();
+        case PdmHeight:
+            return m_size.height();
+        case PdmWidthMM:
+            return qRound(m_size.width() / WorkCounter::PixelsPerMm);
+        case PdmHeightMM:
+            return qRound(m_size.height() / WorkCounter::PixelsPerMm);
+        case PdmDpiX:
+        case PdmDpiY:
+        case PdmPhysicalDpiX:
+        case PdmPhysicalDpiY:
+            return qRound(WorkCounter::PixelsPerMm * 25.4);
+        case PdmDevicePixelRatio:
+            return 1;
+        case PdmDevicePixelRatioScaled:
+            return int(QPaintDevice::devicePixelRatioFScale());
+        default:
+            return 32;
+        }
+    }
+
+private:
+    QSize m_size;
+    mutable WorkCounter m_counter;
+};
+
+// A page recorded by a painter that `draw` drives.
+PageStore recordedPage(const std::function<void(QPainter &)> &draw)
+{
+    PageRecorder recorder(QSizeF(210, 297));
+    draw(recorder.painter());
+    PageStore store;
+    store.append(recorder.finish());
+    return store;
+}
+
+QPolygonF zigzag(int points, double spanMm)
+{
+    QPolygonF polygon;
+    for (int i = 0; i < points; ++i)
+        polygon << QPointF(10 + (i % 2) * spanMm, 10 + 180.0 * i / points);
+    return polygon;
+}
+
 } // namespace
+
+Q_DECLARE_METATYPE(Reports::PageStore)
 
 class TestQrpFile : public QObject
 {
@@ -106,6 +265,9 @@ private Q_SLOTS:
     void everyTruncationIsRefused();
     void everyBitFlipIsRefused();
     void missingAndOversizedFilesAreRefused();
+    void forgedDrawingStaysWithinAWorkBudget_data();
+    void forgedDrawingStaysWithinAWorkBudget();
+    void onlyRegularFilesAreOpened();
 };
 
 void TestQrpFile::savedThenLoadedGivesTheSamePages()
@@ -247,6 +409,107 @@ void TestQrpFile::missingAndOversizedFilesAreRefused()
     big.close();
     QVERIFY(!QrpFile::load(big.fileName(), &store, &error));
     QCOMPARE(error, QStringLiteral("O arquivo é grande demais para um relatório salvo."));
+}
+
+void TestQrpFile::forgedDrawingStaysWithinAWorkBudget_data()
+{
+    QTest::addColumn<PageStore>("store");
+    QTest::addColumn<bool>("genuine");
+
+    QTest::newRow("a prepared report") << sampleStore() << true;
+    QTest::newRow("wide dashed pen") << recordedPage([](QPainter &p) {
+        p.setPen(QPen(Qt::black, 999, Qt::DashLine));
+        p.drawPolyline(zigzag(1000, 150));
+    }) << false;
+    QTest::newRow("wide solid pen") << recordedPage([](QPainter &p) {
+        p.setPen(QPen(Qt::black, 400));
+        p.drawPolyline(zigzag(300, 150));
+    }) << false;
+    QTest::newRow("thin dots over a long path") << recordedPage([](QPainter &p) {
+        p.setPen(QPen(Qt::black, 0.2, Qt::DotLine));
+        p.drawPolyline(zigzag(2000, 190));
+    }) << false;
+    QTest::newRow("pen widened by its transform") << recordedPage([](QPainter &p) {
+        QPolygonF tiny;
+        for (const QPointF &point : zigzag(1000, 150))
+            tiny << point / 1000;
+        p.scale(1000, 1000);
+        p.setPen(QPen(Qt::black, 0.5, Qt::DashLine));
+        p.drawPolyline(tiny);
+    }) << false;
+    QTest::newRow("huge path") << recordedPage([](QPainter &p) {
+        QPainterPath path;
+        path.addPolygon(zigzag(400000, 190));
+        p.setPen(QPen(Qt::black, 0.1));
+        p.drawPath(path);
+    }) << false;
+    QTest::newRow("many operations") << recordedPage([](QPainter &p) {
+        for (int i = 0; i < 150000; ++i)
+            p.fillRect(QRectF(i % 200, (i / 200) % 280, 1, 1), QColor(i % 256, 0, 0));
+    }) << false;
+    QTest::newRow("long text in huge letters") << recordedPage([](QPainter &p) {
+        const PageText huge(QFont(QStringLiteral("Arial"), 90));
+        for (int line = 0; line < 50; ++line)
+            huge.draw(p, QPointF(0, 5.0 * line), QString(100, u'W'));
+    }) << false;
+}
+
+void TestQrpFile::forgedDrawingStaysWithinAWorkBudget()
+{
+    QFETCH(PageStore, store);
+    QFETCH(bool, genuine);
+
+    PageStore loaded;
+    QString error;
+    if (!QrpFile::fromBytes(QrpFile::toBytes(store), &loaded, &error)) {
+        QVERIFY2(!genuine, qPrintable(error));
+        QCOMPARE(error, QStringLiteral("O relatório salvo tem uma página complexa demais para ser desenhada."));
+        return;
+    }
+    // A budget of about half a second of drawing per page: the preview answers at once.
+    constexpr double Budget = 500000;
+    for (const Page &page : loaded.pages()) {
+        WorkCountingDevice device(page.sizeMm());
+        QPainter painter(&device);
+        painter.setRenderHint(QPainter::Antialiasing);
+        page.render(painter, QRectF(QPointF(0, 0), page.sizeMm() * WorkCounter::PixelsPerMm));
+        painter.end();
+        QVERIFY2(device.work() <= Budget, qPrintable(QString::number(device.work(), 'f', 0)));
+    }
+}
+
+void TestQrpFile::onlyRegularFilesAreOpened()
+{
+#ifdef Q_OS_UNIX
+    QTemporaryDir dir;
+    const QString fifo = dir.filePath(QStringLiteral("relatorio.qrp"));
+    QVERIFY(::mkfifo(QFile::encodeName(fifo).constData(), 0600) == 0);
+    // Were the loader to wait on the pipe, a writer that comes and goes empty-handed lets it go on.
+    std::atomic<bool> done = false;
+    std::unique_ptr<QThread> writer(QThread::create([&] {
+        while (!done) {
+            const int descriptor = ::open(QFile::encodeName(fifo).constData(), O_WRONLY | O_NONBLOCK);
+            if (descriptor >= 0) {
+                ::close(descriptor);
+                return;
+            }
+            QThread::msleep(20);
+        }
+    }));
+    writer->start();
+    QString error;
+    PageStore store;
+    const bool loaded = QrpFile::load(fifo, &store, &error);
+    done = true;
+    writer->wait();
+    QVERIFY(!loaded);
+    QCOMPARE(error, QStringLiteral("\"%1\" não é um arquivo comum e não pode ser aberto como relatório.").arg(fifo));
+
+    QVERIFY(!QrpFile::load(dir.path(), &store, &error));
+    QCOMPARE(error, QStringLiteral("\"%1\" não é um arquivo comum e não pode ser aberto como relatório.").arg(dir.path()));
+#else
+    QSKIP("named pipes are a Unix matter");
+#endif
 }
 
 QTEST_MAIN(TestQrpFile)

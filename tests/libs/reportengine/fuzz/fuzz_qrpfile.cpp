@@ -27,11 +27,14 @@ void check(const QByteArray &bytes)
     if (!Reports::QrpFile::fromBytes(again, &reloaded, &error) || reloaded.pageCount() != store.pageCount()
         || Reports::QrpFile::toBytes(reloaded) != again)
         std::abort();
-    QImage image(60, 85, QImage::Format_RGB32);
+    // Drawn as the preview draws (antialiased, a few pixels per millimetre), so that a page that would
+    // keep the viewer busy runs into the per-input time limit.
+    QImage image(420, 594, QImage::Format_RGB32);
     for (const Reports::Page &page : store.pages()) {
         image.fill(Qt::white);
         QPainter painter(&image);
-        page.render(painter, QRectF(0, 0, 60, 85));
+        painter.setRenderHint(QPainter::Antialiasing);
+        page.render(painter, QRectF(0, 0, 420, 594));
     }
 }
 
