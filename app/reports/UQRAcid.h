@@ -1,0 +1,10 @@
+#pragma once
+
+#include "reports/FramedDocument.h"
+
+// The patient's uric acid, creatinine and urea results, one line each.
+class TFormQRAcid : public FramedDocument
+{
+public:
+    TFormQRAcid(Database &database, const QVariant &codCliente);
+};

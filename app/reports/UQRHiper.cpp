@@ -1,0 +1,8 @@
+#include "reports/UQRHiper.h"
+
+TFormQRHiper::TFormQRHiper(Database &database, const QVariant &codCliente)
+    : FramedDocument(database, codCliente)
+{
+    buildFrame(QStringLiteral("Hipersensibilidades"));
+    addPatientBody(QStringLiteral("Hipersensibilidade"));
+}

@@ -1,0 +1,10 @@
+#pragma once
+
+#include "reports/FramedDocument.h"
+
+// The patient's hypersensitivities, the registry's text as the body.
+class TFormQRHiper : public FramedDocument
+{
+public:
+    TFormQRHiper(Database &database, const QVariant &codCliente);
+};

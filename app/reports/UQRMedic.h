@@ -1,0 +1,10 @@
+#pragma once
+
+#include "reports/FramedDocument.h"
+
+// The patient's medicines in the order of their dates and entry, one block each with the prescriber.
+class TFormQRMedic : public FramedDocument
+{
+public:
+    TFormQRMedic(Database &database, const QVariant &codCliente);
+};

@@ -1,0 +1,8 @@
+#include "reports/UQRObs.h"
+
+TFormQRObs::TFormQRObs(Database &database, const QVariant &codCliente)
+    : FramedDocument(database, codCliente)
+{
+    buildFrame(QStringLiteral("Observações"));
+    addPatientBody(QStringLiteral("Observacoes"));
+}

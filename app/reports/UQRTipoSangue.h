@@ -1,0 +1,10 @@
+#pragma once
+
+#include "reports/FramedDocument.h"
+
+// The patient's blood type in the title and its observations as the body.
+class TFormQRTipoSangue : public FramedDocument
+{
+public:
+    TFormQRTipoSangue(Database &database, const QVariant &codCliente);
+};
