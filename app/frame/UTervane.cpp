@@ -320,8 +320,12 @@ void TFormTervane::openItemWindow(QAction *item)
     QWidget *window = opener ? opener(this) : nullptr;
     if (!window)
         return;
+    // The size a window gave itself holds inside the frame too; the frame alone would shrink it to its hint.
+    const QSize ownSize = window->testAttribute(Qt::WA_Resized) ? window->size() : QSize();
     QMdiSubWindow *frame = m_mdiArea->addSubWindow(window);
     frame->setAttribute(Qt::WA_DeleteOnClose);
+    if (ownSize.isValid())
+        frame->resize(ownSize.expandedTo(window->sizeHint()) + frame->sizeHint() - window->sizeHint());
     window->show();
 }
 

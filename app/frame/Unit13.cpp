@@ -1,6 +1,7 @@
 #include "frame/Unit13.h"
 
 #include "kit/Accessibility.h"
+#include "kit/GridWidth.h"
 #include "data/Alias.h"
 #include "frame/AppContext.h"
 #include "forms/CursorGridModel.h"
@@ -233,6 +234,9 @@ void TFormUsr::createLayout()
         Row{m_gridUsers, m_gridAcessos},
         m_groupSenha,
     }.attachTo(this);
+    // The option descriptions are long: the grids open wide enough to show them whole.
+    GridWidth::fitColumns(m_gridUsers);
+    GridWidth::fitColumns(m_gridAcessos);
     Accessibility::nameControls(this);
 }
 

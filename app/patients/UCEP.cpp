@@ -6,8 +6,10 @@
 #include "forms/CursorGridModel.h"
 #include "data/Database.h"
 #include "kit/FormLayout.h"
+#include "kit/GridWidth.h"
 #include "patients/FormataCEP.h"
 #include "kit/KeyPreview.h"
+#include "kit/MostraFalha.h"
 #include "kit/RotinasGerais.h"
 #include "data/TableCursor.h"
 #include "kit/UpperLineEdit.h"
@@ -128,7 +130,7 @@ TFormCEP::TFormCEP(QWidget *parent)
     m_tbLogradouros->setIndexName(QStringLiteral("iLogradouro"));
     for (TableCursor *table : {m_tbLogradouros, m_tbBairros, m_tbLocalidades}) {
         if (!table->open()) {
-            MostraErro(table->lastError().text, this);
+            MostraFalha(QStringLiteral("abrir a tabela %1").arg(table->tableName()), table->lastError().text, this);
             break;
         }
     }
@@ -163,6 +165,7 @@ void TFormCEP::createControls()
     for (int column = 0; column < int(std::size(widths)); ++column)
         m_grid->setColumnWidth(column, widths[column]);
     m_grid->horizontalHeader()->setStretchLastSection(true);
+    GridWidth::showAllColumns(m_grid);
     connect(m_grid, &QAbstractItemView::clicked, this, [this] {
         if (!patientBeingEdited())
             refuseNotEditing(this);
@@ -231,7 +234,7 @@ void TFormCEP::edCEPEnter()
         return;
     }
     if (!m_tbLogradouros->setIndexName(QStringLiteral("iCEP"))) {
-        MostraErro(m_tbLogradouros->lastError().text, this);
+        MostraFalha(QStringLiteral("ordenar os logradouros por CEP"), m_tbLogradouros->lastError().text, this);
         return;
     }
     if (m_tbLogradouros->findKey({cep})) {
@@ -239,7 +242,7 @@ void TFormCEP::edCEPEnter()
         return;
     }
     if (m_tbLogradouros->lastError().isError())
-        MostraErro(m_tbLogradouros->lastError().text, this);
+        MostraFalha(QStringLiteral("procurar o CEP"), m_tbLogradouros->lastError().text, this);
     else
         Mensagem(QStringLiteral("Este CEP não está cadastrado !"), this);
     m_edCEP->setFocus();
@@ -248,7 +251,7 @@ void TFormCEP::edCEPEnter()
 void TFormCEP::edLogradouroChange(const QString &text)
 {
     if (!m_tbLogradouros->findNearest({text}))
-        MostraErro(m_tbLogradouros->lastError().text, this);
+        MostraFalha(QStringLiteral("procurar o logradouro"), m_tbLogradouros->lastError().text, this);
 }
 
 void TFormCEP::btNovaProcuraClick()
@@ -261,13 +264,13 @@ void TFormCEP::btNovaProcuraClick()
 void TFormCEP::useStreetOrder()
 {
     if (!m_tbLogradouros->setOrderByFields(QStringLiteral("Logradouro")))
-        MostraErro(m_tbLogradouros->lastError().text, this);
+        MostraFalha(QStringLiteral("ordenar os logradouros"), m_tbLogradouros->lastError().text, this);
 }
 
 void TFormCEP::useCepOrder()
 {
     if (!m_tbLogradouros->setOrderByFields(QStringLiteral("CEP")))
-        MostraErro(m_tbLogradouros->lastError().text, this);
+        MostraFalha(QStringLiteral("ordenar os logradouros por CEP"), m_tbLogradouros->lastError().text, this);
 }
 
 bool TFormCEP::patientBeingEdited() const
@@ -296,7 +299,7 @@ void TFormCEP::takeAddress()
     TableCursor *patient = AppContext::instance().tbClientes();
     for (const auto &[field, value] : address) {
         if (!patient->setValue(field, value)) {
-            MostraErro(patient->lastError().text, this);
+            MostraFalha(QStringLiteral("copiar o endereço para o paciente"), patient->lastError().text, this);
             return;
         }
     }

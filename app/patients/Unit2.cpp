@@ -14,6 +14,7 @@
 #include "forms/GuardedEdit.h"
 #include "kit/KeyPreview.h"
 #include "kit/MessageBoxes.h"
+#include "kit/MostraFalha.h"
 #include "kit/RecordButtons.h"
 #include "forms/RecordNavigator.h"
 #include "kit/RotinasGerais.h"
@@ -102,7 +103,7 @@ void TFormCli::openTables()
     m_tbTipos->setObjectName(QStringLiteral("tbTipos"));
     for (TableCursor *table : {m_tbSexo, m_tbEstCivil, m_tbTipos}) {
         if (!table->open()) {
-            MostraErro(table->lastError().text, this);
+            MostraFalha(QStringLiteral("abrir a tabela %1").arg(table->tableName()), table->lastError().text, this);
             return;
         }
     }
@@ -342,6 +343,9 @@ void TFormCli::showEvent(QShowEvent *event)
         m_shown = true;
         firstShow();
     }
+    // Shown again after the windows it opened: the keys work at once, from the first field.
+    if (!isEditing() && !event->spontaneous())
+        m_dbCliente->setFocus();
 }
 
 void TFormCli::firstShow()
@@ -392,7 +396,7 @@ void TFormCli::dbCEPExit()
     const QString cep = m_tbClientes->value(QStringLiteral("CEP")).toString();
     const QString formatted = FormataCEP(cep);
     if (formatted != cep && !m_tbClientes->setValue(QStringLiteral("CEP"), formatted))
-        MostraErro(m_tbClientes->lastError().text, this);
+        MostraFalha(QStringLiteral("formatar o CEP"), m_tbClientes->lastError().text, this);
 }
 
 void TFormCli::dbTel1Exit()
@@ -438,7 +442,7 @@ void TFormCli::btIncluirClick()
     m_states->setState(RecordButtons::Editing);
     m_dbCliente->setFocus();
     if (!m_tbClientes->insert()) {
-        MostraErro(m_tbClientes->lastError().text, this);
+        MostraFalha(QStringLiteral("incluir o paciente"), m_tbClientes->lastError().text, this);
         m_states->setState(RecordButtons::Browsing);
     }
 }
@@ -465,11 +469,11 @@ void TFormCli::btSalvarClick()
     }
     if (m_tbClientes->state() == TableCursor::State::Insert
         && !m_tbClientes->setValue(QStringLiteral("DataCadastro"), Clock::today())) {
-        MostraErro(m_tbClientes->lastError().text, this);
+        MostraFalha(QStringLiteral("gravar a data de cadastro"), m_tbClientes->lastError().text, this);
         return;
     }
     if (!m_tbClientes->post()) {
-        MostraErro(m_tbClientes->lastError().text, this);
+        MostraFalha(QStringLiteral("gravar o paciente"), m_tbClientes->lastError().text, this);
         return;
     }
     m_states->setState(RecordButtons::Browsing);
@@ -489,7 +493,7 @@ void TFormCli::btExcluirClick()
     if (!m_tbClientes || ConfirmaExclusao(this) != QMessageBox::Yes)
         return;
     if (!m_tbClientes->deleteRecord())
-        MostraErro(m_tbClientes->lastError().text, this);
+        MostraFalha(QStringLiteral("excluir o paciente"), m_tbClientes->lastError().text, this);
 }
 
 void TFormCli::btCalendarioClick()

@@ -5,8 +5,10 @@
 #include "forms/CursorGridModel.h"
 #include "data/Database.h"
 #include "kit/FormLayout.h"
+#include "kit/GridWidth.h"
 #include "kit/KeyPreview.h"
 #include "kit/MessageBoxes.h"
+#include "kit/MostraFalha.h"
 #include "kit/RotinasGerais.h"
 #include "data/TableCursor.h"
 #include "frame/UTervane.h"
@@ -63,7 +65,7 @@ TFormProcurar::TFormProcurar(QWidget *parent)
     m_tbClientes = new TableCursor(*database, QStringLiteral("Clientes"), this);
     m_tbClientes->setObjectName(QStringLiteral("tbClientes"));
     if (!m_tbClientes->open())
-        MostraErro(m_tbClientes->lastError().text, this);
+        MostraFalha(QStringLiteral("abrir a tabela de pacientes"), m_tbClientes->lastError().text, this);
     AppContext::instance().setTbClientes(m_tbClientes);
 
     createControls();
@@ -120,6 +122,7 @@ void TFormProcurar::createControls()
     m_dsClientes->bindView(m_grid);
     for (int i = 0; i < int(std::size(GridColumns)); ++i)
         m_grid->setColumnWidth(i, GridColumns[i].width);
+    GridWidth::showAllColumns(m_grid);
     connect(m_grid, &QTableView::doubleClicked, this, &TFormProcurar::GridDblClick);
     auto deleteKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Delete), m_grid);
     deleteKey->setObjectName(QStringLiteral("GridDeleteShortcut"));
@@ -172,7 +175,7 @@ void TFormProcurar::createLayout()
     setTabOrder(m_btNovoPaciente, m_btNovaProcura);
     setTabOrder(m_btNovaProcura, m_btFechar);
     Accessibility::nameControls(this);
-    resize(1100, 520);
+    resize(sizeHint().expandedTo(QSize(1100, 520)));
 }
 
 bool TFormProcurar::event(QEvent *event)
@@ -248,7 +251,7 @@ bool TFormProcurar::useOrder(const QString &fields)
         return true;
     if (m_tbClientes->setOrderByFields(fields))
         return true;
-    MostraErro(m_tbClientes->lastError().text, this);
+    MostraFalha(QStringLiteral("ordenar os pacientes"), m_tbClientes->lastError().text, this);
     return false;
 }
 
@@ -271,7 +274,7 @@ void TFormProcurar::edProcTelExit()
             return;
         }
         if (m_tbClientes->lastError().isError()) {
-            MostraErro(m_tbClientes->lastError().text, this);
+            MostraFalha(QStringLiteral("procurar o telefone"), m_tbClientes->lastError().text, this);
             return;
         }
     }
@@ -286,7 +289,7 @@ void TFormProcurar::edProcCodExit()
     if (m_tbClientes->findKey({code}))
         return;
     if (m_tbClientes->lastError().isError()) {
-        // A text that is not a number: the table's conversion error.
+        // A text that is not a number: the table's conversion error, already in the user's words.
         MostraErro(m_tbClientes->lastError().text, this);
         m_edProcCod->setFocus();
         return;
@@ -299,7 +302,7 @@ void TFormProcurar::searchNearest(const QString &field, const QString &text)
     if (!useOrder(field))
         return;
     if (!(text.isEmpty() ? m_tbClientes->first() : m_tbClientes->findNearest({text})))
-        MostraErro(m_tbClientes->lastError().text, this);
+        MostraFalha(QStringLiteral("procurar o paciente"), m_tbClientes->lastError().text, this);
 }
 
 void TFormProcurar::btNovaProcuraClick()
@@ -367,7 +370,7 @@ void TFormProcurar::GridCtrlDelete()
     if (MessageBoxes::show(box) != QMessageBox::Ok)
         return;
     if (!m_tbClientes->deleteRecord())
-        MostraErro(m_tbClientes->lastError().text, this);
+        MostraFalha(QStringLiteral("excluir o paciente"), m_tbClientes->lastError().text, this);
 }
 
 void TFormProcurar::btFecharClick()

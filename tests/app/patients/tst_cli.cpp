@@ -20,6 +20,8 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QProcess>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QTest>
 #include <QToolBar>
 
@@ -231,6 +233,7 @@ private Q_SLOTS:
     void newPatientFromTheSearchWindow();
     void patientHeldByAnotherProcessStaysBrowsing_data() { DataTestSupport::addBackendRows(); }
     void patientHeldByAnotherProcessStaysBrowsing();
+    void refusedSaveSaysWhatFailed();
 };
 
 void tst_Cli::init()
@@ -911,6 +914,31 @@ void tst_Cli::patientHeldByAnotherProcessStaysBrowsing()
     QVERIFY(other.waitForFinished());
     QTRY_VERIFY_WITH_TIMEOUT((registry.click("btAlterar"), registry.isEditing()), 10000);
     QCOMPARE(registry.clientes().state(), TableCursor::State::Edit);
+}
+
+// The engine's refusal reaches the user inside a Portuguese sentence saying what failed.
+void tst_Cli::refusedSaveSaysWhatFailed()
+{
+    TestDatabase db(QStringLiteral("sqlite"));
+    QString error;
+    QVERIFY2(db.create(&error), qPrintable(error));
+    QSqlQuery refuse(db.database().connection());
+    QVERIFY2(refuse.exec(QStringLiteral("CREATE TRIGGER recusa BEFORE INSERT ON Clientes "
+                                        "BEGIN SELECT RAISE(ABORT, 'disk I/O error'); END")),
+             qPrintable(refuse.lastError().text()));
+    Registry registry(db.database());
+    MessageBoxResponder boxes;
+    QVERIFY(registry.open(true));
+    typeText(registry.edit("dbCliente"), QStringLiteral("ANA"));
+    registry.typeInto("dbTel1", QStringLiteral("2622-1234"));
+    registry.key(Qt::Key_F12);
+
+    QCOMPARE(boxes.boxes().size(), 1);
+    const QString text = boxes.last().text;
+    QVERIFY2(text.startsWith(QStringLiteral("Não foi possível gravar o paciente: ")), qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral("disk I/O error")), qPrintable(text));
+    QVERIFY(registry.isEditing());
+    QCOMPARE(patientCount(db.database()), 0);
 }
 
 QTEST_MAIN(tst_Cli)

@@ -110,6 +110,19 @@ private:
     bool m_active = false;
 };
 
+// Opens the registry on the grid's current patient as the user does: Enter, or a double-click on the cell
+// (the second click of a pair).
+void openFromGrid(QTableView *grid, bool byDoubleClick)
+{
+    if (byDoubleClick) {
+        const QRect cell = grid->visualRect(grid->currentIndex());
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
+        QTest::mouseDClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
+    } else {
+        QTest::keyClick(grid, Qt::Key_Return);
+    }
+}
+
 constexpr int ProntuarioColumn = 0;
 constexpr int PacienteColumn = 3;
 
@@ -146,6 +159,8 @@ private Q_SLOTS:
     void menuItemOpensInFrameAndToolbarComesBack_data();
     void menuItemOpensInFrameAndToolbarComesBack();
     void anotherProgramWindowKeepsTheFields();
+    void registryTakesKeysAtOnce_data();
+    void registryTakesKeysAtOnce();
 
 private:
     // The sample patients, for the tests that only read them.
@@ -418,15 +433,7 @@ void tst_Procurar::fieldsClearedAfterRegistryCloses()
     QCOMPARE(search.focusName(), QStringLiteral("GridClientes"));
     QCOMPARE(search.current(QStringLiteral("Cliente")), QStringLiteral("CARLOS ALBERTO"));
 
-    if (byDoubleClick) {
-        QTableView *grid = search.grid();
-        const QRect cell = grid->visualRect(grid->currentIndex());
-        // A double-click is the second click of a pair on the same cell.
-        QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
-        QTest::mouseDClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
-    } else {
-        search.key(Qt::Key_Return);
-    }
+    openFromGrid(search.grid(), byDoubleClick);
     QPointer<TFormCli> registry = search.window()->findChild<TFormCli *>();
     QVERIFY(registry);
     QVERIFY(registry->isVisible());
@@ -647,6 +654,50 @@ void tst_Procurar::anotherProgramWindowKeepsTheFields()
     QVERIFY(QTest::qWaitForWindowActive(mainWindow.get()));
 
     QCOMPARE(telefone->text(), QStringLiteral("2222"));
+    mainWindow.reset();
+    Database::setCurrent(nullptr);
+}
+
+void tst_Procurar::registryTakesKeysAtOnce_data()
+{
+    fieldsClearedAfterRegistryCloses_data();
+}
+
+// Opened from the grid inside the main frame, the registry has its first field focused, so the very
+// first key (Esc here) acts without a click into the window; so again when it is shown once more.
+void tst_Procurar::registryTakesKeysAtOnce()
+{
+    QFETCH(bool, byDoubleClick);
+    TERVANE_SHARED_DATABASE(database, m_samples);
+    Database::setCurrent(database);
+    auto mainWindow = std::make_unique<TFormTervane>();
+    PatientWindows::install(mainWindow.get());
+    mainWindow->enableItemPath({0, 0});
+    mainWindow->show();
+    QVERIFY(QTest::qWaitForWindowActive(mainWindow.get()));
+    MessageBoxResponder boxes;
+    mainWindow->itemAt({0, 0})->trigger();
+    auto search = qobject_cast<TFormProcurar *>(mainWindow->mdiArea()->activeSubWindow()->widget());
+    QVERIFY(search);
+    auto grid = search->findChild<QTableView *>(QStringLiteral("GridClientes"));
+    grid->setFocus();
+    openFromGrid(grid, byDoubleClick);
+    QPointer<TFormCli> registry = mainWindow->findChild<TFormCli *>();
+    QVERIFY(registry);
+    QTRY_VERIFY(QApplication::focusWidget());
+    QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("dbCliente"));
+
+    // Hidden while a window it opened is up, and shown again when that one closes.
+    registry->hide();
+    QVERIFY(!registry->isAncestorOf(QApplication::focusWidget()));
+    registry->show();
+    QTRY_VERIFY(QApplication::focusWidget());
+    QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("dbCliente"));
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    QTRY_VERIFY(!registry);
+    QVERIFY(search->isVisible());
+    QVERIFY2(boxes.texts().isEmpty(), qPrintable(boxes.texts().join(u'|')));
     mainWindow.reset();
     Database::setCurrent(nullptr);
 }

@@ -8,9 +8,11 @@
 #include "frame/UTervane.h"
 
 #include <QAction>
+#include <QFileDialog>
 #include <QGroupBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QToolButton>
 #include <QtTest>
 
 using namespace Reports;
@@ -118,6 +120,33 @@ private Q_SLOTS:
                  qPrintable(PrintedText::plain(shown.first().pages.page(0)).join(QLatin1Char('|'))));
         QCOMPARE(window->TotalPaginas, qint16(1));
         QVERIFY(window->isVisible());
+        delete window.data();
+    }
+
+    // The filter window stays on top of everything; the preview it opens, and the preview's own dialogs,
+    // must come above it, or the user works blind under the filter.
+    void previewAndItsDialogsComeAboveTheFilter()
+    {
+        QPointer<TFormFiltroPac> window = new TFormFiltroPac(m_test->database());
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        QVERIFY(window->windowFlags() & Qt::WindowStaysOnTopHint);
+        QList<Qt::WindowFlags> flags;
+        {
+            const PrintProcedure::ScopedModalShow show([&](PreviewWindow &preview) {
+                flags.append(preview.windowFlags());
+                preview.setFileDialogRunner([&](QFileDialog &dialog) {
+                    flags.append(dialog.windowFlags());
+                    return QString();
+                });
+                QTest::mouseClick(preview.findChild<QToolButton *>(QStringLiteral("btSalvar")), Qt::LeftButton);
+                QTest::mouseClick(preview.findChild<QToolButton *>(QStringLiteral("btAbrir")), Qt::LeftButton);
+            });
+            QTest::mouseClick(window->findChild<QPushButton *>(QStringLiteral("BitBtn1")), Qt::LeftButton);
+        }
+        QCOMPARE(flags.size(), 3);
+        for (Qt::WindowFlags shown : std::as_const(flags))
+            QVERIFY(shown & Qt::WindowStaysOnTopHint);
         delete window.data();
     }
 

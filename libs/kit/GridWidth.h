@@ -1,0 +1,15 @@
+#pragma once
+
+class QTableView;
+
+namespace GridWidth {
+
+// Makes the grid at least as wide as all its columns together, so a window laid out around it opens
+// with every column whole.
+void showAllColumns(QTableView *grid);
+
+// Sizes each column to its title and the rows in view first, then shows them all as above. Call once
+// the grid shows its model.
+void fitColumns(QTableView *grid);
+
+} // namespace GridWidth
