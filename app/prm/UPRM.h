@@ -1,0 +1,116 @@
+#pragma once
+
+#include "kit/MainToolBarSuspender.h"
+#include "prm/PrmStore.h"
+
+#include <QList>
+#include <QPointer>
+#include <QWidget>
+
+class CursorGridModel;
+class Database;
+class FieldBinder;
+class KeyPreview;
+class QDateEdit;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QTabWidget;
+class QTableView;
+class QToolBar;
+class QToolButton;
+class RadioGroupBinding;
+class RecordButtons;
+class RecordNavigator;
+class TableCursor;
+
+// The drug-related-problem questionnaires of one patient (Dáder method): the list of the patient's
+// questionnaires with include, alter, save, cancel and delete, the five interview pages, the
+// intervention phase and the information given to the patient; each page's row is edited while the page
+// is shown and stored when it is left. Status, the PRM categories and the printed questionnaire open
+// from here.
+class TFormPRM : public QWidget
+{
+    Q_OBJECT
+public:
+    // `patient` is the current patient's cursor; it is read, never moved.
+    TFormPRM(Database &database, TableCursor *patient, QWidget *parent = nullptr);
+
+    TableCursor *tbPRM() const { return m_tbPRM; }
+    TableCursor *page(int number) const { return m_pages.at(number - 1); } // 1..6
+    // The questionnaire line's values and the seven current rows, as the printed pages take them.
+    void printQuestionnaire();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    enum Tab { Estudos, Pagina1, Pagina2, Pagina3, Pagina4, Pagina5, Intervencao, Informacoes };
+
+    void openTables();
+    void createControls();
+    void createPages();
+    void createLayout();
+    QToolButton *addToolButton(const char *name, const QString &caption, const QString &hint,
+                               void (TFormPRM::*handler)());
+    void showPatient();
+    void headerRowChanged();
+    void setIncluding(bool including);
+
+    void btIncluirClick();
+    void btAlterarClick();
+    void btGravarClick();
+    void btCancelarClick();
+    void btExcluirClick();
+    void btImprimirClick();
+    void btStatusClick();
+    void SpeedButton1Click();
+    void PageControl1Change(int index);
+
+    // The cursor and binder of a tab: the detail page's, or the header's for the information page.
+    TableCursor *tabCursor(int tab) const;
+    FieldBinder *tabBinder(int tab) const;
+    void showTab(int tab);
+    bool leaveTab(int tab);
+    bool storeTab(int tab);
+
+    Database &m_database;
+    QPointer<TableCursor> m_patient;
+    TableCursor *m_tbPRM = nullptr;
+    PrmStore::Pages m_pages{};
+    FieldBinder *m_headerBinder = nullptr;
+    QList<FieldBinder *> m_pageBinders;
+    QList<RadioGroupBinding *> m_radioGroups;
+    RecordButtons *m_states = nullptr;
+    KeyPreview *m_keys = nullptr;
+
+    QLineEdit *m_edCliente = nullptr;
+    QLineEdit *m_edIdade = nullptr;
+    QLineEdit *m_edTel1 = nullptr;
+    QLineEdit *m_edTel2 = nullptr;
+    QLineEdit *m_edCodCliente = nullptr;
+    QPushButton *m_BitBtn3 = nullptr;
+
+    QTabWidget *m_PageControl1 = nullptr;
+    QWidget *m_estudos = nullptr;
+    QToolBar *m_toolBar = nullptr;
+    RecordNavigator *m_btNav = nullptr;
+    QToolButton *m_btIncluir = nullptr;
+    QToolButton *m_btExcluir = nullptr;
+    QToolButton *m_btAlterar = nullptr;
+    QToolButton *m_btGravar = nullptr;
+    QToolButton *m_btCancelar = nullptr;
+    QToolButton *m_btImprimir = nullptr;
+    QToolButton *m_btStatus = nullptr;
+    QLineEdit *m_dbQuestionario = nullptr;
+    QDateEdit *m_dbDataEstudo = nullptr;
+    QLineEdit *m_dbHoraQuestionario = nullptr;
+    QTableView *m_grid = nullptr;
+    CursorGridModel *m_gridModel = nullptr;
+    QPushButton *m_SpeedButton1 = nullptr;
+
+    int m_shownTab = Estudos;
+    bool m_switchingBack = false;
+    MainToolBarSuspender m_mainToolBar;
+};

@@ -1,0 +1,664 @@
+#include "data/Query.h"
+#include "kit/RotinasGerais.h"
+#include "data/TableCursor.h"
+#include "forms/CursorGridModel.h"
+#include "kit/Clock.h"
+#include "kit/MessageBoxes.h"
+#include "frame/AppContext.h"
+#include "patients/Unit2.h"
+#include "prm/PrmWindows.h"
+#include "prm/UPRM.h"
+#include "prm/UStatus.h"
+#include "reports/PrintProcedure.h"
+#include "reportengine/PreviewWindow.h"
+#include "support/DataTestSupport.h"
+#include "support/KeyTyping.h"
+#include "support/PrintedText.h"
+#include "support/WindowChecks.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QProcess>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTest>
+#include <QTimer>
+
+namespace {
+
+const QStringList BrowsingButtons = {"btNav", "btIncluir", "btExcluir", "btAlterar", "btImprimir", "btStatus"};
+const QStringList EditingButtons = {"btGravar", "btCancelar"};
+const QStringList PageTables = {"PRM001", "PRM002", "PRM003", "PRM004", "PRM005", "PRM006"};
+
+enum Tab { Estudos, Pagina1, Pagina2, Pagina3, Pagina4, Pagina5, Intervencao, Informacoes };
+
+int addPatient(Database &database, const QString &name)
+{
+    TableCursor clientes(database, QStringLiteral("Clientes"));
+    const bool posted = clientes.open() && clientes.insert() && clientes.setValue(QStringLiteral("Cliente"), name)
+                        && clientes.setValue(QStringLiteral("Nascimento"), QDate(1960, 5, 1))
+                        && clientes.setValue(QStringLiteral("Tel1"), QStringLiteral("2133334444")) && clientes.post();
+    return posted ? clientes.value(QStringLiteral("CodCliente")).toInt() : -1;
+}
+
+// The rows of a table, each as a map of its fields.
+QList<QVariantMap> rowsOf(Database &database, const QString &table)
+{
+    Query query(database, table);
+    QList<QVariantMap> rows;
+    if (!query.exec())
+        return rows;
+    while (query.next())
+        rows.append(query.values());
+    return rows;
+}
+
+// The PRM window of one patient, as the registry opens it, shown and active.
+class PrmWindow
+{
+public:
+    PrmWindow(Database &database, int codCliente)
+        : m_patient(database, QStringLiteral("Clientes"))
+    {
+        m_patient.open();
+        m_patient.findKey({codCliente});
+        m_window = new TFormPRM(database, &m_patient);
+        m_window->show();
+        m_active = QTest::qWaitForWindowActive(m_window);
+    }
+    ~PrmWindow() { delete m_window; }
+
+    bool isActive() const { return m_active; }
+    TFormPRM *window() const { return m_window; }
+    template<typename T = QWidget>
+    T *find(const QString &name) const
+    {
+        return m_window->findChild<T *>(name);
+    }
+    void click(const QString &button) const { QTest::mouseClick(find<QAbstractButton>(button), Qt::LeftButton); }
+    QTabWidget *pages() const { return find<QTabWidget>(QStringLiteral("PageControl1")); }
+    void showTab(int tab) const { pages()->setCurrentIndex(tab); }
+    void typeInto(const QString &name, const QString &text) const
+    {
+        QWidget *widget = find(name);
+        widget->setFocus();
+        typeText(widget, text);
+    }
+    bool buttonsAre(bool editing) const
+    {
+        for (const QString &name : BrowsingButtons) {
+            if (find(name)->isEnabled() == editing)
+                return false;
+        }
+        for (const QString &name : EditingButtons) {
+            if (find(name)->isEnabled() != editing)
+                return false;
+        }
+        return true;
+    }
+    // Include and save: the new questionnaire's number.
+    int includeOne() const
+    {
+        click(QStringLiteral("btIncluir"));
+        click(QStringLiteral("btGravar"));
+        return m_window->tbPRM()->value(QStringLiteral("Questionario")).toInt();
+    }
+
+private:
+    TableCursor m_patient;
+    QPointer<TFormPRM> m_window;
+    bool m_active = false;
+};
+
+// Makes inserts into one table fail, as a table that refuses writes does.
+bool refuseInserts(Database &database, const QString &table, bool postgres, QString *error)
+{
+    QSqlQuery query(database.connection());
+    const QString physical = table.toLower();
+    QStringList statements;
+    if (postgres) {
+        statements << QStringLiteral("CREATE FUNCTION tv_test_refuse() RETURNS trigger LANGUAGE plpgsql AS "
+                                     "$$ BEGIN RAISE EXCEPTION 'tabela somente leitura'; END $$")
+                   << QStringLiteral("CREATE TRIGGER tv_test_refuse BEFORE INSERT ON \"%1\" FOR EACH ROW "
+                                     "EXECUTE FUNCTION tv_test_refuse()").arg(physical);
+    } else {
+        statements << QStringLiteral("CREATE TRIGGER tv_test_refuse BEFORE INSERT ON \"%1\" BEGIN "
+                                     "SELECT RAISE(ABORT, 'tabela somente leitura'); END").arg(physical);
+    }
+    for (const QString &statement : statements) {
+        if (!query.exec(statement)) {
+            *error = query.lastError().text();
+            return false;
+        }
+    }
+    return true;
+}
+
+bool allowInserts(Database &database, const QString &table, bool postgres)
+{
+    QSqlQuery query(database.connection());
+    return query.exec(postgres ? QStringLiteral("DROP TRIGGER tv_test_refuse ON \"%1\"").arg(table.toLower())
+                               : QStringLiteral("DROP TRIGGER tv_test_refuse"));
+}
+
+} // namespace
+
+class tst_PRM : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil)); }
+    void init() { Clock::setNow(QDateTime(QDate(2026, 3, 4), QTime(9, 30, 15))); }
+    void cleanup() { Clock::reset(); }
+
+    void opensOnStudiesWithThePatient();
+    void registryButtonOpensItAndGetsShownAgain();
+    void includeSaveCreatesHeaderAndSixPages_data() { DataTestSupport::addBackendRows(); }
+    void includeSaveCreatesHeaderAndSixPages();
+    void includeCancelLeavesNothing_data() { DataTestSupport::addBackendRows(); }
+    void includeCancelLeavesNothing();
+    void alterSaveKeepsStatusNumberAndPages_data() { DataTestSupport::addBackendRows(); }
+    void alterSaveKeepsStatusNumberAndPages();
+    void failedPageLeavesNoHalfQuestionnaire_data() { DataTestSupport::addBackendRows(); }
+    void failedPageLeavesNoHalfQuestionnaire();
+    void numbersAreUniqueAndNeverReused_data() { DataTestSupport::addBackendRows(); }
+    void numbersAreUniqueAndNeverReused();
+    void deleteAsksFirst();
+    void typingRules_data();
+    void typingRules();
+    void pageLeftOrWindowClosedIsStored_data();
+    void pageLeftOrWindowClosedIsStored();
+    void patientWithoutQuestionnaireStoresNothing();
+    void otherWorkstationOnThePageKeepsItReadOnly_data() { DataTestSupport::addBackendRows(); }
+    void otherWorkstationOnThePageKeepsItReadOnly();
+    void statusWindow_data();
+    void statusWindow();
+    void printsTheQuestionnaireOfTheGrid();
+};
+
+void tst_PRM::opensOnStudiesWithThePatient()
+{
+    TestDatabase database(QStringLiteral("sqlite"));
+    QString error;
+    QVERIFY2(database.create(&error), qPrintable(error));
+    const int code = addPatient(database.database(), QStringLiteral("MARIA DA SILVA"));
+    PrmWindow prm(database.database(), code);
+    QVERIFY(prm.isActive());
+    QCOMPARE(prm.window()->windowTitle(), QStringLiteral("PRM - Problemas Relacionados a Medicamentos"));
+    QCOMPARE(prm.pages()->currentIndex(), int(Estudos));
+    const QStringList titles = {"Estudos", "Página 1", "Página 2", "Página 3", "Página 4", "Página 5",
+                                "Fase Intervenção", "Informações ao paciente"};
+    QCOMPARE(prm.pages()->count(), titles.size());
+    for (int i = 0; i < titles.size(); ++i)
+        QCOMPARE(prm.pages()->tabText(i), titles.at(i));
+    QCOMPARE(prm.find<QLineEdit>("edCliente")->text(), QStringLiteral("MARIA DA SILVA"));
+    QCOMPARE(prm.find<QLineEdit>("edIdade")->text(), IdadeExtenso(QDate(1960, 5, 1)));
+    QCOMPARE(prm.find<QLineEdit>("edCodCliente")->text(), QString::number(code));
+    QCOMPARE(QApplication::focusWidget(), prm.find("dbQuestionario"));
+    QVERIFY(prm.buttonsAre(false));
+    for (int tab = 0; tab < titles.size(); ++tab) {
+        prm.showTab(tab);
+        const QStringList cut = WindowChecks::cutTexts(prm.window());
+        QVERIFY2(cut.isEmpty(), qPrintable(titles.at(tab) + ": " + cut.join("; ")));
+    }
+    prm.showTab(Estudos);
+    const QAbstractItemModel *grid = prm.find<QTableView>("DBGrid1")->model();
+    QCOMPARE(grid->rowCount(), 0);
+    QStringList headers;
+    for (int column = 0; column < grid->columnCount(); ++column)
+        headers << grid->headerData(column, Qt::Horizontal).toString();
+    QCOMPARE(headers, (QStringList{"Questionário", "Data", "Hora", "Status"}));
+    // Nothing to alter, delete or change the status of.
+    MessageBoxResponder boxes;
+    prm.click("btAlterar");
+    prm.click("btExcluir");
+    prm.click("btStatus");
+    QVERIFY(prm.buttonsAre(false));
+    QVERIFY(boxes.boxes().isEmpty());
+}
+
+void tst_PRM::registryButtonOpensItAndGetsShownAgain()
+{
+    TestDatabase database(QStringLiteral("sqlite"));
+    QString error;
+    QVERIFY2(database.create(&error), qPrintable(error));
+    const int code = addPatient(database.database(), QStringLiteral("MARIA DA SILVA"));
+    TableCursor clientes(database.database(), QStringLiteral("Clientes"));
+    QVERIFY(clientes.open() && clientes.findKey({code}));
+    Database::setCurrent(&database.database());
+    AppContext::instance().setTbClientes(&clientes);
+    PrmWindows::install(nullptr);
+    QPointer<TFormCli> registry = new TFormCli;
+    registry->show();
+    QVERIFY(QTest::qWaitForWindowActive(registry));
+
+    QTest::mouseClick(registry->findChild<QAbstractButton *>("btPRM"), Qt::LeftButton);
+    QVERIFY(!registry->isVisible());
+    QPointer<TFormPRM> prm;
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        if (auto window = qobject_cast<TFormPRM *>(widget))
+            prm = window;
+    }
+    QVERIFY(prm);
+    QVERIFY(prm->isVisible());
+    QCOMPARE(prm->findChild<QLineEdit *>("edCliente")->text(), QStringLiteral("MARIA DA SILVA"));
+    QTest::mouseClick(prm->findChild<QAbstractButton *>("BitBtn3"), Qt::LeftButton);
+    QTRY_VERIFY(!prm);
+    QVERIFY(registry->isVisible());
+    // The patient stays where it was.
+    QCOMPARE(clientes.value("CodCliente").toInt(), code);
+    delete registry;
+    AppContext::instance().setTbClientes(nullptr);
+    Database::setCurrent(nullptr);
+}
+
+void tst_PRM::includeSaveCreatesHeaderAndSixPages()
+{
+    TERVANE_TEST_DATABASE(database);
+    const int code = addPatient(database.database(), QStringLiteral("JOSE"));
+    PrmWindow prm(database.database(), code);
+    prm.click("btIncluir");
+    QVERIFY(prm.buttonsAre(true));
+    QVERIFY(!prm.find("dbQuestionario")->isEnabled());
+    for (int tab = Pagina1; tab <= Intervencao; ++tab)
+        QVERIFY2(!prm.pages()->isTabEnabled(tab), "pages of a questionnaire without a number");
+    QCOMPARE(prm.find<QDateEdit>("dbDataEstudo")->date(), QDate(2026, 3, 4));
+    QCOMPARE(prm.find<QLineEdit>("dbHoraQuestionario")->text(), QStringLiteral("09:30"));
+    prm.find<QDateEdit>("dbDataEstudo")->setDate(QDate(2026, 3, 2));
+    prm.click("btGravar");
+    QVERIFY(prm.buttonsAre(false));
+    QVERIFY(prm.find("dbQuestionario")->isEnabled());
+    QCOMPARE(QApplication::focusWidget(), prm.find("dbQuestionario"));
+    QVERIFY(prm.pages()->isTabEnabled(Pagina1));
+
+    const QList<QVariantMap> headers = rowsOf(database.database(), "PRM");
+    QCOMPARE(headers.size(), 1);
+    const QVariantMap header = headers.first();
+    const int number = header.value("Questionario").toInt();
+    QVERIFY(number > 0);
+    QCOMPARE(header.value("CodCliente").toInt(), code);
+    QCOMPARE(header.value("Status").toString(), QStringLiteral("Em andamento"));
+    QCOMPARE(header.value("DataEstudo").toDate(), QDate(2026, 3, 2));
+    QCOMPARE(header.value("HoraEstudo").toString(), QStringLiteral("09:30"));
+    for (const QString &table : PageTables) {
+        const QList<QVariantMap> rows = rowsOf(database.database(), table);
+        QCOMPARE(rows.size(), 1);
+        QCOMPARE(rows.first().value("Questionario").toInt(), number);
+        QCOMPARE(rows.first().value("CodCliente").toInt(), code);
+    }
+    QCOMPARE(prm.find<QLineEdit>("dbQuestionario")->text(), QString::number(number));
+    const QAbstractItemModel *grid = prm.find<QTableView>("DBGrid1")->model();
+    QCOMPARE(grid->rowCount(), 1);
+    QCOMPARE(grid->index(0, 0).data().toInt(), number);
+    QCOMPARE(grid->index(0, 3).data().toString(), QStringLiteral("Em andamento"));
+}
+
+void tst_PRM::includeCancelLeavesNothing()
+{
+    TERVANE_TEST_DATABASE(database);
+    const int code = addPatient(database.database(), QStringLiteral("JOSE"));
+    PrmWindow prm(database.database(), code);
+    prm.click("btIncluir");
+    prm.showTab(Informacoes);
+    prm.typeInto("DBMemo1", "nada");
+    prm.showTab(Estudos);
+    prm.click("btCancelar");
+    QVERIFY(prm.buttonsAre(false));
+    QVERIFY(prm.find("dbQuestionario")->isEnabled());
+    QVERIFY(prm.pages()->isTabEnabled(Pagina1));
+    for (const QString &table : QStringList{"PRM"} + PageTables)
+        QCOMPARE(rowsOf(database.database(), table).size(), 0);
+    QCOMPARE(prm.find<QTableView>("DBGrid1")->model()->rowCount(), 0);
+}
+
+void tst_PRM::alterSaveKeepsStatusNumberAndPages()
+{
+    TERVANE_TEST_DATABASE(database);
+    const int code = addPatient(database.database(), QStringLiteral("JOSE"));
+    PrmWindow prm(database.database(), code);
+    const int number = prm.includeOne();
+    {
+        // The status window's doing, from another cursor.
+        TableCursor header(database.database(), QStringLiteral("PRM"));
+        QVERIFY(header.open() && header.findKey({number}) && header.edit());
+        QVERIFY(header.setValue("Status", "Finalizado") && header.post());
+    }
+    prm.click("btAlterar");
+    QVERIFY(prm.buttonsAre(true));
+    QCOMPARE(QApplication::focusWidget(), prm.find("dbQuestionario"));
+    prm.find<QDateEdit>("dbDataEstudo")->setDate(QDate(2026, 4, 10));
+    prm.click("btGravar");
+    QVERIFY(prm.buttonsAre(false));
+
+    const QList<QVariantMap> headers = rowsOf(database.database(), "PRM");
+    QCOMPARE(headers.size(), 1);
+    QCOMPARE(headers.first().value("Questionario").toInt(), number);
+    QCOMPARE(headers.first().value("Status").toString(), QStringLiteral("Finalizado"));
+    QCOMPARE(headers.first().value("DataEstudo").toDate(), QDate(2026, 4, 10));
+    for (const QString &table : PageTables) {
+        const QList<QVariantMap> rows = rowsOf(database.database(), table);
+        QCOMPARE(rows.size(), 1);
+        QCOMPARE(rows.first().value("Questionario").toInt(), number);
+    }
+}
+
+void tst_PRM::failedPageLeavesNoHalfQuestionnaire()
+{
+    TERVANE_TEST_DATABASE(database);
+    const int code = addPatient(database.database(), QStringLiteral("JOSE"));
+    PrmWindow prm(database.database(), code);
+    QString error;
+    QVERIFY2(refuseInserts(database.database(), "PRM004", database.isPostgres(), &error), qPrintable(error));
+    MessageBoxResponder boxes;
+    prm.click("btIncluir");
+    prm.click("btGravar");
+    QCOMPARE(boxes.boxes().size(), 1);
+    QCOMPARE(boxes.last().icon, QMessageBox::Critical);
+    QVERIFY2(boxes.last().text.startsWith("Não foi possível gravar o questionário: "), qPrintable(boxes.last().text));
+    QVERIFY2(boxes.last().text.contains("somente leitura"), qPrintable(boxes.last().text));
+    for (const QString &table : QStringList{"PRM"} + PageTables)
+        QVERIFY2(rowsOf(database.database(), table).isEmpty(), qPrintable(table));
+    // Still including, with what was there, so it can be tried again.
+    QVERIFY(prm.buttonsAre(true));
+    QCOMPARE(prm.window()->tbPRM()->state(), TableCursor::State::Insert);
+    QCOMPARE(prm.window()->tbPRM()->value("CodCliente").toInt(), code);
+    QCOMPARE(prm.window()->tbPRM()->value("HoraEstudo").toString(), QStringLiteral("09:30"));
+
+    QVERIFY(allowInserts(database.database(), "PRM004", database.isPostgres()));
+    prm.click("btGravar");
+    QCOMPARE(boxes.boxes().size(), 1);
+    QVERIFY(prm.buttonsAre(false));
+    QCOMPARE(rowsOf(database.database(), "PRM").size(), 1);
+    const int number = rowsOf(database.database(), "PRM").first().value("Questionario").toInt();
+    for (const QString &table : PageTables) {
+        const QList<QVariantMap> rows = rowsOf(database.database(), table);
+        QCOMPARE(rows.size(), 1);
+        QCOMPARE(rows.first().value("Questionario").toInt(), number);
+    }
+}
+
+void tst_PRM::numbersAreUniqueAndNeverReused()
+{
+    TERVANE_TEST_DATABASE(database);
+    const int ana = addPatient(database.database(), QStringLiteral("ANA"));
+    const int bia = addPatient(database.database(), QStringLiteral("BIA"));
+    int first = 0;
+    int second = 0;
+    {
+        PrmWindow prm(database.database(), ana);
+        first = prm.includeOne();
+    }
+    {
+        PrmWindow prm(database.database(), bia);
+        QCOMPARE(prm.find<QTableView>("DBGrid1")->model()->rowCount(), 0);
+        second = prm.includeOne();
+        QVERIFY2(second > first, "the first questionnaire of a new patient does not start again");
+        MessageBoxResponder boxes;
+        boxes.enqueue(QMessageBox::Yes);
+        prm.click("btExcluir");
+        QCOMPARE(boxes.last().text, QStringLiteral("Deseja excluir esse registro ?"));
+        for (const QString &table : QStringList{"PRM"} + PageTables) {
+            const QList<QVariantMap> rows = rowsOf(database.database(), table);
+            QCOMPARE(rows.size(), 1);
+            QCOMPARE(rows.first().value("Questionario").toInt(), first);
+        }
+        const int third = prm.includeOne();
+        QVERIFY2(third > second, "a deleted number is not given again");
+    }
+}
+
+void tst_PRM::deleteAsksFirst()
+{
+    TestDatabase database(QStringLiteral("sqlite"));
+    QString error;
+    QVERIFY2(database.create(&error), qPrintable(error));
+    PrmWindow prm(database.database(), addPatient(database.database(), QStringLiteral("ANA")));
+    prm.includeOne();
+    MessageBoxResponder boxes;
+    boxes.enqueue(QMessageBox::No);
+    prm.click("btExcluir");
+    QCOMPARE(boxes.last().caption, QStringLiteral("Exclusão"));
+    for (const QString &table : QStringList{"PRM"} + PageTables)
+        QCOMPARE(rowsOf(database.database(), table).size(), 1);
+}
+
+void tst_PRM::typingRules_data()
+{
+    QTest::addColumn<int>("tab");
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QVariant>("stored");
+
+    QTest::newRow("memo: accented small letters become capitals")
+        << int(Pagina1) << "dbCampo6" << "ação" << "PRM001" << "QuaisMedicamentos" << QVariant("AÇÃO");
+    QTest::newRow("memo: the diaeresis stays small")
+        << int(Pagina1) << "dbCampo6" << "lingüiça" << "PRM001" << "QuaisMedicamentos" << QVariant("LINGüIÇA");
+    QTest::newRow("information memo")
+        << int(Informacoes) << "DBMemo1" << "tomar às 8h" << "PRM" << "Informacoes" << QVariant("TOMAR ÀS 8H");
+    QTest::newRow("intervention memo")
+        << int(Intervencao) << "dbCampo65" << "orientação" << "PRM006" << "ObsIntervencao" << QVariant("ORIENTAÇÃO");
+    QTest::newRow("page 1 edit in capitals")
+        << int(Pagina1) << "dbSintoma1" << "dor de cabeça" << "PRM001" << "Sintoma1" << QVariant("DOR DE CABEÇA");
+    QTest::newRow("page 4 edit keeps the case")
+        << int(Pagina4) << "dbMed1" << "Dipirona 500mg" << "PRM004" << "Med1" << QVariant("Dipirona 500mg");
+    QTest::newRow("page 4 pathology keeps the case")
+        << int(Pagina4) << "dbPatologia1" << "Asma" << "PRM004" << "Patologia1" << QVariant("Asma");
+    QTest::newRow("yes/no list cut to 3 characters")
+        << int(Pagina1) << "dbTomaMedicamento" << "simples" << "PRM001" << "TomaMedicamento" << QVariant("SIM");
+    QTest::newRow("list as wide as its longest choice")
+        << int(Pagina3) << "dbEstCivil" << "solteiro(a) x" << "PRM003" << "EstCivil" << QVariant("SOLTEIRO(A)");
+    QTest::newRow("heart list keeps the case")
+        << int(Pagina5) << "dbCoracao" << "talvez" << "PRM005" << "Coracao" << QVariant("tal");
+    QTest::newRow("page 5 edit in capitals")
+        << int(Pagina5) << "dbQuaisDiabetes" << "metformina" << "PRM005" << "QuaisDiabetes" << QVariant("METFORMINA");
+    QTest::newRow("intervention list keeps the case")
+        << int(Intervencao) << "dbPRMDetectado" << "talvez" << "PRM006" << "PRMDetectado" << QVariant("tal");
+    QTest::newRow("month count takes digits only")
+        << int(Pagina2) << "dbMesesGravida" << "7a" << "PRM002" << "MesesGravida" << QVariant(7);
+}
+
+void tst_PRM::typingRules()
+{
+    QFETCH(int, tab);
+    QFETCH(QString, control);
+    QFETCH(QString, typed);
+    QFETCH(QString, table);
+    QFETCH(QString, field);
+    QFETCH(QVariant, stored);
+
+    TestDatabase database(QStringLiteral("sqlite"));
+    QString error;
+    QVERIFY2(database.create(&error), qPrintable(error));
+    PrmWindow prm(database.database(), addPatient(database.database(), QStringLiteral("ANA")));
+    prm.includeOne();
+    prm.showTab(tab);
+    prm.typeInto(control, typed);
+    prm.showTab(Estudos);
+    const QList<QVariantMap> rows = rowsOf(database.database(), table);
+    QCOMPARE(rows.size(), 1);
+    QCOMPARE(rows.first().value(field), stored);
+}
+
+void tst_PRM::pageLeftOrWindowClosedIsStored_data()
+{
+    QTest::addColumn<bool>("closeWindow");
+    QTest::newRow("page left") << false;
+    QTest::newRow("window closed") << true;
+}
+
+void tst_PRM::pageLeftOrWindowClosedIsStored()
+{
+    QFETCH(bool, closeWindow);
+    TestDatabase database(QStringLiteral("sqlite"));
+    QString error;
+    QVERIFY2(database.create(&error), qPrintable(error));
+    auto prm = std::make_unique<PrmWindow>(database.database(), addPatient(database.database(), QStringLiteral("ANA")));
+    prm->includeOne();
+    prm->showTab(Pagina2);
+    QCOMPARE(prm->window()->page(2)->state(), TableCursor::State::Edit);
+    prm->typeInto("dbCampo21", "na geladeira");
+    // Enter breaks the line in a memo and moves on in an edit.
+    QTest::keyClick(prm->find("dbCampo21"), Qt::Key_Return);
+    typeText(prm->find("dbCampo21"), "x");
+    prm->find("dbQualFrequencia")->setFocus();
+    QTest::keyClick(prm->find("dbQualFrequencia"), Qt::Key_Return);
+    QVERIFY(QApplication::focusWidget() != prm->find("dbQualFrequencia"));
+    if (closeWindow) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QTRY_VERIFY(!prm->window());
+    } else {
+        prm->showTab(Pagina3);
+        QCOMPARE(prm->window()->page(2)->state(), TableCursor::State::Browse);
+        QCOMPARE(prm->window()->page(3)->state(), TableCursor::State::Edit);
+    }
+    QCOMPARE(rowsOf(database.database(), "PRM002").first().value("ComoArmazena").toString(),
+             QStringLiteral("NA GELADEIRA\nX"));
+}
+
+void tst_PRM::patientWithoutQuestionnaireStoresNothing()
+{
+    TestDatabase database(QStringLiteral("sqlite"));
+    QString error;
+    QVERIFY2(database.create(&error), qPrintable(error));
+    PrmWindow prm(database.database(), addPatient(database.database(), QStringLiteral("ANA")));
+    prm.showTab(Pagina1);
+    QVERIFY(prm.find<QLineEdit>("dbSintoma1")->isReadOnly());
+    prm.typeInto("dbSintoma1", "febre");
+    prm.showTab(Informacoes);
+    prm.typeInto("DBMemo1", "nada");
+    prm.showTab(Estudos);
+    for (const QString &table : QStringList{"PRM"} + PageTables)
+        QCOMPARE(rowsOf(database.database(), table).size(), 0);
+}
+
+void tst_PRM::otherWorkstationOnThePageKeepsItReadOnly()
+{
+    TERVANE_TEST_DATABASE(database);
+    PrmWindow prm(database.database(), addPatient(database.database(), QStringLiteral("ANA")));
+    const int number = prm.includeOne();
+
+    QProcess probe;
+    probe.start(builtProgram(QStringLiteral("tests/app/prm/tervane-prmprobe")),
+                DataTestSupport::locationArguments(database.settings()) << "PRM002" << QString::number(number));
+    QVERIFY2(probe.waitForStarted(), qPrintable(probe.errorString()));
+    const QDeadlineTimer deadline(30000);
+    while (!probe.canReadLine() && probe.state() == QProcess::Running && !deadline.hasExpired())
+        probe.waitForReadyRead(int(deadline.remainingTime()));
+    QVERIFY2(probe.readLine().trimmed() == "locked", probe.readAllStandardError().constData());
+
+    MessageBoxResponder boxes;
+    prm.showTab(Pagina2);
+    QCOMPARE(boxes.boxes().size(), 1);
+    QCOMPARE(boxes.last().icon, QMessageBox::Critical);
+    QVERIFY2(boxes.last().text.contains("bloqueado"), qPrintable(boxes.last().text));
+    QCOMPARE(prm.window()->page(2)->state(), TableCursor::State::Browse);
+    QVERIFY(prm.find<QPlainTextEdit>("dbCampo21")->isReadOnly());
+    prm.typeInto("dbCampo21", "x");
+    prm.showTab(Pagina3);
+    QCOMPARE(boxes.boxes().size(), 1);
+    prm.showTab(Estudos);
+    QVERIFY(rowsOf(database.database(), "PRM002").first().value("ComoArmazena").toString().isEmpty());
+
+    probe.kill();
+    QVERIFY(probe.waitForFinished());
+    // The other workstation's lock goes with its process (on a server, once the session ends).
+    bool editing = false;
+    const QDeadlineTimer wait(10000);
+    while (!editing && !wait.hasExpired()) {
+        prm.showTab(Estudos);
+        prm.showTab(Pagina2);
+        editing = prm.window()->page(2)->state() == TableCursor::State::Edit;
+        if (!editing)
+            QTest::qWait(100);
+    }
+    QVERIFY(editing);
+    QVERIFY(!prm.find<QPlainTextEdit>("dbCampo21")->isReadOnly());
+}
+
+void tst_PRM::statusWindow_data()
+{
+    QTest::addColumn<QString>("choice");
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("stored");
+    QTest::newRow("finalised and saved") << "rbFinalizado" << "btGravar" << "Finalizado";
+    QTest::newRow("finalised and cancelled") << "rbFinalizado" << "btCancelar" << "Em andamento";
+    QTest::newRow("kept in progress") << "rbEmAndamento" << "btGravar" << "Em andamento";
+}
+
+void tst_PRM::statusWindow()
+{
+    QFETCH(QString, choice);
+    QFETCH(QString, button);
+    QFETCH(QString, stored);
+    TestDatabase database(QStringLiteral("sqlite"));
+    QString error;
+    QVERIFY2(database.create(&error), qPrintable(error));
+    PrmWindow prm(database.database(), addPatient(database.database(), QStringLiteral("ANA")));
+    prm.includeOne();
+    QString caption;
+    QStringList cut;
+    bool wasChecked = false;
+    QTimer::singleShot(0, [&] {
+        auto status = qobject_cast<TFormStatus *>(QApplication::activeModalWidget());
+        if (!status)
+            return;
+        caption = status->windowTitle();
+        cut = WindowChecks::cutTexts(status);
+        wasChecked = status->findChild<QAbstractButton *>("rbEmAndamento")->isChecked();
+        QTest::mouseClick(status->findChild<QAbstractButton *>(choice), Qt::LeftButton);
+        QTest::mouseClick(status->findChild<QAbstractButton *>(button), Qt::LeftButton);
+    });
+    prm.click("btStatus");
+    QCOMPARE(caption, QStringLiteral("Trocar status"));
+    QVERIFY2(cut.isEmpty(), qPrintable(cut.join("; ")));
+    QVERIFY(wasChecked);
+    QCOMPARE(prm.window()->tbPRM()->state(), TableCursor::State::Browse);
+    QCOMPARE(rowsOf(database.database(), "PRM").first().value("Status").toString(), stored);
+    QCOMPARE(prm.find<QTableView>("DBGrid1")->model()->index(0, 3).data().toString(), stored);
+}
+
+void tst_PRM::printsTheQuestionnaireOfTheGrid()
+{
+    TestDatabase database(QStringLiteral("sqlite"));
+    QString error;
+    QVERIFY2(database.create(&error), qPrintable(error));
+    PrmWindow prm(database.database(), addPatient(database.database(), QStringLiteral("ANA")));
+    const int first = prm.includeOne();
+    Clock::setNow(QDateTime(QDate(2026, 5, 6), QTime(14, 5)));
+    prm.includeOne();
+    prm.showTab(Pagina1);
+    prm.typeInto("dbSintoma1", "tosse");
+    prm.showTab(Estudos);
+    QVERIFY(prm.window()->tbPRM()->first());
+
+    QList<Reports::PageStore> shown;
+    const PrintProcedure::ScopedModalShow capture(
+        [&shown](Reports::PreviewWindow &preview) { shown.append(preview.pageStore()); });
+    prm.click("btImprimir");
+    QCOMPARE(shown.size(), 1);
+    const Reports::PageStore &pages = shown.first();
+    QCOMPARE(pages.pageCount(), 6);
+    const QString line = QStringLiteral("Questionário nº 000.%1          Data: 04/03/2026          Hora: 09:30")
+                             .arg(first, 3, 10, QLatin1Char('0'));
+    for (int page = 0; page < 6; ++page) {
+        const QStringList texts = PrintedText::plain(pages.page(page));
+        QVERIFY2(texts.contains(QStringLiteral("%1/6").arg(page + 1)), qPrintable(texts.join('|')));
+        QVERIFY2(texts.contains(line), qPrintable(texts.join('|')));
+        QVERIFY(texts.contains(QStringLiteral("ANA")));
+        QVERIFY(!texts.contains(QStringLiteral("TOSSE")));
+    }
+}
+
+QTEST_MAIN(tst_PRM)
+#include "tst_prm.moc"
