@@ -6,6 +6,7 @@
 
 #include "kit/Clock.h"
 #include "kit/MessageBoxes.h"
+#include "support/WindowChecks.h"
 
 #include <QCalendarWidget>
 #include <QDir>
@@ -85,6 +86,8 @@ private Q_SLOTS:
     void statusBarShowsDateAndTime();
     void calendarStartsOnMondayAtToday();
     void aboutBoxShowsTheVersion();
+    void windowsOpenWithNothingCut_data();
+    void windowsOpenWithNothingCut();
 };
 
 void TestLumivo::cleanup()
@@ -364,6 +367,51 @@ void TestLumivo::aboutBoxShowsTheVersion()
     QVERIFY2(texts.contains(QStringLiteral("Sobre")), qPrintable(texts.join('|')));
     QVERIFY2(texts.contains(QStringLiteral("Visualizador de Relatórios (*.QRP)")), qPrintable(texts.join('|')));
     QVERIFY2(texts.contains(QStringLiteral("Versão 2.0")), qPrintable(texts.join('|')));
+}
+
+void TestLumivo::windowsOpenWithNothingCut_data()
+{
+    QTest::addColumn<QString>("item");
+    QTest::newRow("main window") << QString();
+    QTest::newRow("Calendário") << QStringLiteral("Calendrio1");
+    QTest::newRow("Sobre") << QStringLiteral("Sobre1");
+    QTest::newRow("Sair") << QStringLiteral("Sair1");
+    QTest::newRow("preview") << QStringLiteral("preview");
+}
+
+// Each window at the size it opens with, the main window as on a 1366 x 768 screen.
+void TestLumivo::windowsOpenWithNothingCut()
+{
+    QFETCH(QString, item);
+    QTemporaryDir dir;
+    TPrincipal principal;
+    principal.resize(1366, 768);
+    principal.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&principal));
+    QStringList cut;
+    bool checked = false;
+    const auto check = [&](QWidget *window) {
+        checked = QTest::qWaitForWindowExposed(window);
+        cut = WindowChecks::cutTexts(window);
+    };
+    principal.setDialogRunner([&](QDialog &dialog) {
+        dialog.show();
+        check(&dialog);
+        return int(QDialog::Rejected);
+    });
+    if (item.isEmpty()) {
+        check(&principal);
+    } else if (item == QLatin1String("preview")) {
+        PreviewWindow *preview = principal.openReport(savedReport(dir, QStringLiteral("lista.qrp"), 2));
+        QVERIFY(preview);
+        // Maximized it takes the screen's size (800 x 600 here); its own size is what it comes back to.
+        preview->showNormal();
+        check(preview);
+    } else {
+        ::item(principal, qPrintable(item))->trigger();
+    }
+    QVERIFY(checked);
+    QVERIFY2(cut.isEmpty(), qPrintable(cut.join(u'\n')));
 }
 
 QTEST_MAIN(TestLumivo)
