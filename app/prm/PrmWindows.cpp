@@ -42,8 +42,11 @@ void openPrm(TFormCli *registry)
             hidden->show();
     });
     if (area) {
+        const QSize ownSize = window->size();
         QMdiSubWindow *frame = area->addSubWindow(window, Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
         frame->setAttribute(Qt::WA_DeleteOnClose);
+        // The frame keeps the size the window gave itself instead of shrinking it to its hint.
+        frame->resize(ownSize.expandedTo(window->sizeHint()) + frame->sizeHint() - window->sizeHint());
     } else {
         window->setWindowFlag(Qt::Window);
     }

@@ -8,6 +8,7 @@
 #include "kit/Accessibility.h"
 #include "kit/Clock.h"
 #include "kit/FormLayout.h"
+#include "kit/GridWidth.h"
 #include "kit/KeyPreview.h"
 #include "kit/MostraFalha.h"
 #include "kit/RecordButtons.h"
@@ -176,9 +177,13 @@ void TFormPRM::createControls()
     const int columnWidth = m_grid->fontMetrics().horizontalAdvance(QStringLiteral("Questionário")) + 40;
     for (int column = 0; column < 3; ++column)
         m_grid->setColumnWidth(column, columnWidth);
+    m_grid->setColumnWidth(3, m_grid->fontMetrics().horizontalAdvance(QStringLiteral("Em andamento")) + 40);
+    GridWidth::showAllColumns(m_grid);
 
     m_states = new RecordButtons(this);
     m_states->addBrowsing({m_btNav, m_btIncluir, m_btExcluir, m_btAlterar, m_btImprimir, m_btStatus});
+    // Moving to another row would store the header on its own, without its pages.
+    m_states->addBrowsing({m_grid});
     m_states->addEditing({m_btGravar, m_btCancelar});
     connect(m_states, &RecordButtons::stateChanged, this,
             [this](RecordButtons::State state) { m_dbDataEstudo->setReadOnly(state == RecordButtons::Browsing); });

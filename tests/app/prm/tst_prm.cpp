@@ -5,6 +5,7 @@
 #include "kit/Clock.h"
 #include "kit/MessageBoxes.h"
 #include "frame/AppContext.h"
+#include "frame/UTervane.h"
 #include "patients/Unit2.h"
 #include "prm/PrmWindows.h"
 #include "prm/UPRM.h"
@@ -22,6 +23,8 @@
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QLocale>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QProcess>
@@ -162,6 +165,7 @@ private Q_SLOTS:
 
     void opensOnStudiesWithThePatient();
     void registryButtonOpensItAndGetsShownAgain();
+    void insideTheMainWindowNothingIsCut();
     void includeSaveCreatesHeaderAndSixPages_data() { DataTestSupport::addBackendRows(); }
     void includeSaveCreatesHeaderAndSixPages();
     void includeCancelLeavesNothing_data() { DataTestSupport::addBackendRows(); }
@@ -261,6 +265,45 @@ void tst_PRM::registryButtonOpensItAndGetsShownAgain()
     Database::setCurrent(nullptr);
 }
 
+void tst_PRM::insideTheMainWindowNothingIsCut()
+{
+    TestDatabase database(QStringLiteral("sqlite"));
+    QString error;
+    QVERIFY2(database.create(&error), qPrintable(error));
+    const int code = addPatient(database.database(), QStringLiteral("MARIA DA SILVA"));
+    TableCursor clientes(database.database(), QStringLiteral("Clientes"));
+    QVERIFY(clientes.open() && clientes.findKey({code}));
+    Database::setCurrent(&database.database());
+    AppContext::instance().setTbClientes(&clientes);
+    PrmWindows::install(nullptr);
+    auto mainWindow = std::make_unique<TFormTervane>();
+    AppContext::instance().setMainWindow(mainWindow.get());
+    mainWindow->resize(1280, 900);
+    mainWindow->show();
+    QVERIFY(QTest::qWaitForWindowExposed(mainWindow.get()));
+    auto registry = new TFormCli;
+    QPointer<QMdiSubWindow> registryFrame = mainWindow->mdiArea()->addSubWindow(registry);
+    registryFrame->setAttribute(Qt::WA_DeleteOnClose);
+    registry->show();
+
+    QTest::mouseClick(registry->findChild<QAbstractButton *>("btPRM"), Qt::LeftButton);
+    QVERIFY(!registryFrame->isVisible());
+    QMdiSubWindow *frame = mainWindow->mdiArea()->activeSubWindow();
+    QVERIFY(frame);
+    QPointer<TFormPRM> prm = qobject_cast<TFormPRM *>(frame->widget());
+    QVERIFY(prm);
+    QVERIFY2(!(frame->windowFlags() & Qt::WindowCloseButtonHint), "no system buttons");
+    QCOMPARE(QApplication::focusWidget(), prm->findChild<QWidget *>("dbQuestionario"));
+    const QStringList cut = WindowChecks::cutTexts(prm);
+    QVERIFY2(cut.isEmpty(), qPrintable(cut.join("; ")));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    QTRY_VERIFY(!prm);
+    QVERIFY(registryFrame->isVisible());
+    mainWindow.reset();
+    AppContext::instance().setTbClientes(nullptr);
+    Database::setCurrent(nullptr);
+}
+
 void tst_PRM::includeSaveCreatesHeaderAndSixPages()
 {
     TERVANE_TEST_DATABASE(database);
@@ -269,6 +312,7 @@ void tst_PRM::includeSaveCreatesHeaderAndSixPages()
     prm.click("btIncluir");
     QVERIFY(prm.buttonsAre(true));
     QVERIFY(!prm.find("dbQuestionario")->isEnabled());
+    QVERIFY2(!prm.find("DBGrid1")->isEnabled(), "another row chosen would store the header alone");
     for (int tab = Pagina1; tab <= Intervencao; ++tab)
         QVERIFY2(!prm.pages()->isTabEnabled(tab), "pages of a questionnaire without a number");
     QCOMPARE(prm.find<QDateEdit>("dbDataEstudo")->date(), QDate(2026, 3, 4));
