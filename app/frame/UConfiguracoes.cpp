@@ -96,6 +96,25 @@ QString folderProblem(const QString &what, const QString &folder)
     return {};
 }
 
+// libpq's sslmode values with what each means for the connection to the server.
+QString sslModeText(const QString &mode)
+{
+    static const QList<std::pair<QString, QString>> texts = {
+        {QStringLiteral("disable"), QStringLiteral("sem criptografia")},
+        {QStringLiteral("allow"), QStringLiteral("criptografada só quando o servidor exige")},
+        {QStringLiteral("prefer"), QStringLiteral("criptografada quando o servidor oferece (servidor nesta estação)")},
+        {QStringLiteral("require"), QStringLiteral("sempre criptografada, sem conferir o certificado")},
+        {QStringLiteral("verify-ca"), QStringLiteral("criptografada, certificado de autoridade confiável")},
+        {QStringLiteral("verify-full"),
+         QStringLiteral("criptografada, certificado e nome do servidor conferidos (servidor na rede)")},
+    };
+    for (const auto &[value, text] : texts) {
+        if (value == mode)
+            return value + QStringLiteral(" – ") + text;
+    }
+    return mode;
+}
+
 bool sameLocation(const AliasSettings &a, const AliasSettings &b)
 {
     if (a.backend != b.backend)
@@ -107,7 +126,8 @@ bool sameLocation(const AliasSettings &a, const AliasSettings &b)
         };
         return directory(a) == directory(b);
     }
-    return a.host == b.host && a.port == b.port && a.database == b.database && a.user == b.user;
+    return a.host == b.host && a.port == b.port && a.database == b.database && a.user == b.user
+           && a.sslMode == b.sslMode;
 }
 
 } // namespace
@@ -230,6 +250,9 @@ QWidget *TFormConfiguracoes::createDataPage()
     m_porta->setRange(1, 65535);
     m_banco = newEdit("edBanco", 63);
     m_usuario = newEdit("edUsuario", 63);
+    m_ssl = named(new QComboBox, "cbSSL");
+    for (const QString &mode : AliasSettings::sslModes())
+        m_ssl->addItem(sslModeText(mode), mode);
     auto testar = named(new QPushButton(QStringLiteral("&Testar conexão")), "btTestarConexao");
     connect(testar, &QPushButton::clicked, this, &TFormConfiguracoes::btTestarConexaoClick);
     connect(m_sqlite, &QRadioButton::toggled, this, &TFormConfiguracoes::showBackendFields);
@@ -239,7 +262,8 @@ QWidget *TFormConfiguracoes::createDataPage()
         m_sqlite,
         Form{folderCaption, m_pastaDadosField},
         m_postgres,
-        Form{"Ser&vidor:", m_servidor, "Po&rta:", m_porta, "Banco de &dados:", m_banco, "&Usuário:", m_usuario},
+        Form{"Ser&vidor:", m_servidor, "Po&rta:", m_porta, "Banco de &dados:", m_banco, "&Usuário:", m_usuario,
+             "Cone&xão segura (SSL):", m_ssl},
         newNote("lbNotaSenhaPostgres", QStringLiteral("A senha do PostgreSQL não fica nas configurações: ela vem "
                                                       "do arquivo ~/.pgpass ou do arquivo indicado em PGPASSFILE.")),
         Row{testar, Stretch()},
@@ -296,6 +320,12 @@ void TFormConfiguracoes::load()
     m_porta->setValue(location.port);
     m_banco->setText(location.database);
     m_usuario->setText(location.user);
+    int ssl = m_ssl->findData(location.sslMode);
+    if (ssl < 0) {
+        m_ssl->addItem(location.sslMode, location.sslMode);
+        ssl = m_ssl->count() - 1;
+    }
+    m_ssl->setCurrentIndex(ssl);
 }
 
 AliasSettings TFormConfiguracoes::dataLocation() const
@@ -307,6 +337,7 @@ AliasSettings TFormConfiguracoes::dataLocation() const
     location.port = m_porta->value();
     location.database = m_banco->text().trimmed();
     location.user = m_usuario->text().trimmed();
+    location.sslMode = m_ssl->currentData().toString();
     return location;
 }
 
@@ -315,7 +346,8 @@ void TFormConfiguracoes::showBackendFields()
     const bool postgres = m_postgres->isChecked();
     m_pastaDadosField->setEnabled(!postgres);
     for (QWidget *field : {static_cast<QWidget *>(m_servidor), static_cast<QWidget *>(m_porta),
-                           static_cast<QWidget *>(m_banco), static_cast<QWidget *>(m_usuario)})
+                           static_cast<QWidget *>(m_banco), static_cast<QWidget *>(m_usuario),
+                           static_cast<QWidget *>(m_ssl)})
         field->setEnabled(postgres);
 }
 

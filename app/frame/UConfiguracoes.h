@@ -57,4 +57,5 @@ private:
     QSpinBox *m_porta = nullptr;
     QLineEdit *m_banco = nullptr;
     QLineEdit *m_usuario = nullptr;
+    QComboBox *m_ssl = nullptr;
 };

@@ -280,7 +280,7 @@ void TFormUsr::btGravarClick()
         return;
     const bool newUser = m_tbUsers->state() == TableCursor::State::Insert;
     if (newUser) {
-        const QString senha = PasswordHash::make(WorkstationSettings::initialPassword().toUpper());
+        const QString senha = WorkstationSettings::initialPasswordHash();
         if (senha.isEmpty()) {
             MostraErro(QStringLiteral("Não foi possível gerar a senha inicial."), this);
             return;

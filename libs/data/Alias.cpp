@@ -1,6 +1,10 @@
 #include "data/Alias.h"
 
+#include "data/PasswordHash.h"
+#include "data/PrivateFiles.h"
+
 #include <QDir>
+#include <QFileInfo>
 #include <QSettings>
 #include <QStandardPaths>
 
@@ -10,11 +14,37 @@ const QString ExportFolderKey = QStringLiteral("pastas/exportacao");
 const QString BackupFolderKey = QStringLiteral("pastas/backup");
 const QString PostalCodeStateKey = QStringLiteral("enderecos/uf");
 const QString InitialPasswordKey = QStringLiteral("usuarios/senhaInicial");
+const QString InitialPasswordHashKey = QStringLiteral("usuarios/senhaInicialHash");
+const QString DefaultInitialPassword = QStringLiteral("4827");
+const QString SslModeKey = QStringLiteral("postgres/sslmode");
+
+// The settings file and its folder are the user's alone, from before the first write.
+void preparePrivateFile()
+{
+    const QString file = AliasSettings::settingsFile();
+    PrivateFiles::makeFolder(QFileInfo(file).path());
+    if (!QFileInfo::exists(file))
+        PrivateFiles::createFile(file);
+}
 
 bool written(QSettings &ini)
 {
     ini.sync();
+    PrivateFiles::makeFile(AliasSettings::settingsFile());
     return ini.status() == QSettings::NoError;
+}
+
+// What older versions left open to others is closed the first time a program of this one reads it.
+void tightenOnce()
+{
+    static bool done = false;
+    if (done)
+        return;
+    done = true;
+    const QString file = AliasSettings::settingsFile();
+    if (!QFileInfo::exists(file))
+        return;
+    PrivateFiles::tighten(QFileInfo(file).path());
 }
 
 bool hasTervaneHome()
@@ -62,8 +92,15 @@ QString AliasSettings::defaultDataDirectory()
 }
 
 // A password in the file is never read: libpq takes it from PGPASSFILE, ~/.pgpass or PGPASSWORD.
+QStringList AliasSettings::sslModes()
+{
+    return {QStringLiteral("disable"), QStringLiteral("allow"), QStringLiteral("prefer"), QStringLiteral("require"),
+            QStringLiteral("verify-ca"), QStringLiteral("verify-full")};
+}
+
 AliasSettings AliasSettings::load()
 {
+    tightenOnce();
     QSettings ini(settingsFile(), QSettings::IniFormat);
     AliasSettings settings;
     const QString backend = ini.value(QStringLiteral("backend")).toString().trimmed();
@@ -79,12 +116,17 @@ AliasSettings AliasSettings::load()
         settings.port = port;
     settings.database = ini.value(QStringLiteral("postgres/database"), QStringLiteral("tervane")).toString();
     settings.user = ini.value(QStringLiteral("postgres/user")).toString();
+    // An unknown value is kept as written, so that opening the database says what is wrong with it.
+    const QString sslMode = ini.value(SslModeKey).toString().trimmed().toLower();
+    if (!sslMode.isEmpty())
+        settings.sslMode = sslMode;
     return settings;
 }
 
 // Both locations are kept, so switching back finds the other one's values again.
 bool AliasSettings::save() const
 {
+    preparePrivateFile();
     QSettings ini(settingsFile(), QSettings::IniFormat);
     ini.setValue(QStringLiteral("backend"),
                  backend == Backend::Postgres ? QStringLiteral("postgres") : QStringLiteral("sqlite"));
@@ -93,6 +135,7 @@ bool AliasSettings::save() const
     ini.setValue(QStringLiteral("postgres/port"), port);
     ini.setValue(QStringLiteral("postgres/database"), database);
     ini.setValue(QStringLiteral("postgres/user"), user);
+    ini.setValue(SslModeKey, sslMode);
     return written(ini);
 }
 
@@ -106,6 +149,7 @@ QString value(const QString &key, const QString &fallback)
 
 bool setValue(const QString &key, const QString &value)
 {
+    preparePrivateFile();
     QSettings ini(AliasSettings::settingsFile(), QSettings::IniFormat);
     ini.setValue(key, value);
     return written(ini);
@@ -128,9 +172,24 @@ QString postalCodeState()
     return value(PostalCodeStateKey, QStringLiteral("RJ"));
 }
 
-QString initialPassword()
+QString initialPasswordHash()
 {
-    return value(InitialPasswordKey, QStringLiteral("4827"));
+    QSettings ini(AliasSettings::settingsFile(), QSettings::IniFormat);
+    const QString stored = ini.value(InitialPasswordHashKey).toString();
+    const QString clear = ini.value(InitialPasswordKey).toString();
+    if (!stored.isEmpty() && clear.isEmpty())
+        return stored;
+    // A clear password of an older version wins over an older hash: it is what was set last.
+    const QString hash = PasswordHash::make((clear.isEmpty() ? DefaultInitialPassword : clear).toUpper());
+    if (hash.isEmpty())
+        return hash;
+    if (!clear.isEmpty()) {
+        preparePrivateFile();
+        ini.setValue(InitialPasswordHashKey, hash);
+        ini.remove(InitialPasswordKey);
+        written(ini);
+    }
+    return hash;
 }
 
 bool setExportFolder(const QString &folder)
@@ -150,7 +209,14 @@ bool setPostalCodeState(const QString &state)
 
 bool setInitialPassword(const QString &password)
 {
-    return setValue(InitialPasswordKey, password);
+    const QString hash = PasswordHash::make(password.toUpper());
+    if (hash.isEmpty())
+        return false;
+    preparePrivateFile();
+    QSettings ini(AliasSettings::settingsFile(), QSettings::IniFormat);
+    ini.setValue(InitialPasswordHashKey, hash);
+    ini.remove(InitialPasswordKey);
+    return written(ini);
 }
 
 }

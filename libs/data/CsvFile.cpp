@@ -1,6 +1,7 @@
 #include "data/CsvFile.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QStringDecoder>
 
 namespace {
@@ -43,28 +44,48 @@ bool CsvFile::read(const QString &path, QString *error)
         *error = QStringLiteral("Arquivo não encontrado: %1").arg(path);
         return false;
     }
+    // A device or a pipe could give bytes without end, or none without end.
+    if (!QFileInfo(path).isFile()) {
+        *error = QStringLiteral("%1 não é um arquivo comum.").arg(path);
+        return false;
+    }
+    if (QFileInfo(path).size() > MaxFileBytes) {
+        *error = QStringLiteral("%1 tem mais de %2 MB: não é um arquivo destes dados.").arg(path).arg(MaxFileBytes >> 20);
+        return false;
+    }
     if (!file.open(QIODevice::ReadOnly)) {
         *error = QStringLiteral("Não foi possível ler %1: %2").arg(path, file.errorString());
         return false;
     }
-    QStringDecoder decoder(QStringDecoder::Utf8);
-    const QString text = decoder.decode(file.readAll());
-    if (decoder.hasError()) {
-        *error = QStringLiteral("%1 não está em UTF-8.").arg(path);
-        return false;
-    }
 
-    const QStringList lines = text.split(QLatin1Char('\n'));
+    // Read a line at a time, each of bounded length, so that the memory follows the records kept.
     QChar separator;
-    for (qsizetype i = 0; i < lines.size(); ++i) {
-        QString line = lines.at(i);
+    int lineNumber = 0;
+    while (!file.atEnd()) {
+        const QByteArray bytes = file.readLine(MaxLineBytes + 2);
+        ++lineNumber;
+        if (bytes.isEmpty() && file.error() != QFileDevice::NoError) {
+            *error = QStringLiteral("Não foi possível ler %1: %2").arg(path, file.errorString());
+            return false;
+        }
+        if (bytes.size() > MaxLineBytes && !bytes.endsWith('\n')) {
+            *error = QStringLiteral("%1, linha %2: linha com mais de %3 bytes.").arg(path).arg(lineNumber).arg(MaxLineBytes);
+            return false;
+        }
+        QStringDecoder decoder(QStringDecoder::Utf8);
+        QString line = decoder.decode(bytes);
+        if (decoder.hasError()) {
+            *error = QStringLiteral("%1 não está em UTF-8.").arg(path);
+            return false;
+        }
+        if (line.endsWith(QLatin1Char('\n')))
+            line.chop(1);
         if (line.endsWith(QLatin1Char('\r')))
             line.chop(1);
-        if (i == 0 && line.startsWith(QChar(0xFEFF)))
+        if (lineNumber == 1 && line.startsWith(QChar(0xFEFF)))
             line.remove(0, 1);
         if (line.trimmed().isEmpty() || line.startsWith(QLatin1Char('#')))
             continue;
-        const int lineNumber = int(i) + 1;
         if (separator.isNull())
             separator = line.contains(QLatin1Char(';')) ? QLatin1Char(';') : QLatin1Char(',');
         QStringList fields;

@@ -11,13 +11,19 @@
 class CsvFile
 {
 public:
+    // A longer line is refused: no record of these files comes near it.
+    static constexpr qint64 MaxLineBytes = 64 * 1024;
+    // The whole postal-code base of Brazil is a few hundred megabytes; the records are kept in memory.
+    static constexpr qint64 MaxFileBytes = qint64(1) << 30;
+
     struct Record
     {
         int line = 0; // 1-based line number in the file
         QStringList fields;
     };
 
-    // False with a message that names the file (and the line, for a bad line).
+    // False with a message that names the file (and the line, for a bad line). Only regular files are
+    // read, a line at a time.
     bool read(const QString &path, QString *error);
 
     const QStringList &header() const { return m_header; }

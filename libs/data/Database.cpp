@@ -2,7 +2,9 @@
 
 #include "data/Dialect.h"
 #include "data/InstallationData.h"
+#include "data/LocalDisk.h"
 #include "data/LockManager.h"
+#include "data/PrivateFiles.h"
 #include "data/Query.h"
 #include "data/Schema.h"
 #include "data/SchemaNames.h"
@@ -43,6 +45,32 @@ QString nativePath(const QString &path)
 QString sqliteFile(const AliasSettings &settings)
 {
     return QDir(settings.dataDirectory).filePath(QStringLiteral("Tervane.sqlite"));
+}
+
+QString lockFile(const AliasSettings &settings)
+{
+    return QDir(settings.dataDirectory).filePath(QStringLiteral("Tervane.lck"));
+}
+
+// A workstation that vanishes (cable pulled, power cut) sends no goodbye: the server's side of the
+// session probes it after 10 s of silence, every 5 s, three times, and then ends the session with its
+// advisory locks. The client's side does the same towards the server.
+constexpr int KeepaliveIdleSeconds = 10;
+constexpr int KeepaliveIntervalSeconds = 5;
+constexpr int KeepaliveCount = 3;
+// Sent data that stays unacknowledged this long ends the session too (keepalives wait for silence).
+constexpr int UserTimeoutMs = 30000;
+constexpr int ConnectionCheckSeconds = 10;
+
+QString postgresOptions(const AliasSettings &settings)
+{
+    const QString keepalives = QStringLiteral("keepalives_idle=%1;keepalives_interval=%2;keepalives_count=%3")
+                                   .arg(KeepaliveIdleSeconds).arg(KeepaliveIntervalSeconds).arg(KeepaliveCount);
+    const QString serverKeepalives = QStringLiteral("-c tcp_keepalives_idle=%1 -c tcp_keepalives_interval=%2 "
+                                                    "-c tcp_keepalives_count=%3")
+                                         .arg(KeepaliveIdleSeconds).arg(KeepaliveIntervalSeconds).arg(KeepaliveCount);
+    return QStringLiteral("connect_timeout=10;keepalives=1;%1;options='%2';sslmode=%3;application_name=Tervane")
+        .arg(keepalives, serverKeepalives, settings.sslMode);
 }
 
 QString locationText(const AliasSettings &settings)
@@ -95,6 +123,17 @@ QString connectionFailure(const AliasSettings &settings, const QString &detail)
         .arg(locationText(settings), reason, text);
 }
 
+bool checkLocalDisk(const QString &directory, QString *error)
+{
+    const QString network = LocalDisk::networkFileSystem(directory);
+    if (network.isEmpty())
+        return true;
+    setError(error, QStringLiteral("A pasta de dados %1 está numa pasta de rede (%2). O banco de dados SQLite serve "
+                                   "uma estação e fica num disco local dela; para várias estações use o PostgreSQL.")
+                        .arg(nativePath(directory), network));
+    return false;
+}
+
 // Checked before SQLite sees the file, so a foreign file is never written to.
 bool checkSqliteFile(const QString &path, QString *error)
 {
@@ -134,7 +173,6 @@ const QList<UpgradeStep> &upgradeSteps()
 
 struct Database::Private
 {
-    enum class Access { ReadWrite, ReadOnly };
     // What a connected location holds: a schema of this program, nothing yet, or something unusable.
     enum class Contents { Tervane, Empty, Unusable };
 
@@ -143,8 +181,9 @@ struct Database::Private
     std::unique_ptr<Dialect> dialect;
     std::unique_ptr<LockManager> locks;
 
-    bool connect(QString *error, Access access = Access::ReadWrite);
+    bool connect(QString *error);
     bool configureSqlite(QString *error);
+    bool configurePostgres(QString *error);
     bool hasVersionTable(QString *error) const;
     bool isEmptyLocation() const;
     Contents inspect(int *version, QString *error) const;
@@ -171,7 +210,7 @@ Database::~Database()
     QSqlDatabase::removeDatabase(d->connectionName);
 }
 
-bool Database::Private::connect(QString *error, Access access)
+bool Database::Private::connect(QString *error)
 {
     QSqlDatabase connection = QSqlDatabase::addDatabase(dialect->driverName(), connectionName);
     if (settings.backend == AliasSettings::Backend::Postgres) {
@@ -179,41 +218,67 @@ bool Database::Private::connect(QString *error, Access access)
         connection.setPort(settings.port);
         connection.setDatabaseName(settings.database);
         connection.setUserName(settings.user);
-        // A dead workstation's session, and with it its advisory locks, ends within about 30 s.
-        connection.setConnectOptions(QStringLiteral("connect_timeout=10;keepalives=1;keepalives_idle=10;"
-                                                    "keepalives_interval=5;keepalives_count=3;"
-                                                    "application_name=Tervane"));
+        if (!AliasSettings::sslModes().contains(settings.sslMode)) {
+            setError(error, QStringLiteral("Não foi possível conectar ao banco de dados %1: o modo de SSL \"%2\" "
+                                           "das configurações não existe (use um de: %3).")
+                                .arg(locationText(settings), settings.sslMode,
+                                     AliasSettings::sslModes().join(QStringLiteral(", "))));
+            return false;
+        }
+        connection.setConnectOptions(postgresOptions(settings));
         if (!connection.open()) {
             setError(error, connectionFailure(settings, connection.lastError().databaseText()));
             return false;
         }
-        return true;
+        return configurePostgres(error);
     }
 
     const QString file = sqliteFile(settings);
     connection.setDatabaseName(file);
-    QString options = QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(BusyTimeoutMs);
-    if (access == Access::ReadOnly)
-        options += QLatin1String(";QSQLITE_OPEN_READONLY");
-    connection.setConnectOptions(options);
+    connection.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(BusyTimeoutMs));
     if (!connection.open()) {
         setError(error, QStringLiteral("Não foi possível abrir o banco de dados %1: %2")
                             .arg(nativePath(file), connection.lastError().text()));
         return false;
     }
-    return access == Access::ReadOnly || configureSqlite(error);
+    return true;
 }
 
-// Rollback journal and full sync: a post is on disk when it returns, also on network folders
-// where WAL does not work. Both settings are read back, since SQLite ignores what it cannot do.
+// The settings the server's own side of the session needs and that depend on its version; the
+// keepalives came with the connection's options.
+bool Database::Private::configurePostgres(QString *error)
+{
+    const QSqlDatabase connection = QSqlDatabase::database(connectionName, false);
+    QString why;
+    const int version = singleValue(connection, QStringLiteral("SHOW server_version_num"), &why).toInt();
+    QStringList statements;
+    if (version >= 120000)
+        statements << QStringLiteral("SET tcp_user_timeout = %1").arg(UserTimeoutMs);
+    // A query under way notices a vanished workstation too, instead of working on for nobody.
+    if (version >= 140000)
+        statements << QStringLiteral("SET client_connection_check_interval = '%1s'").arg(ConnectionCheckSeconds);
+    QSqlQuery query(connection);
+    for (const QString &statement : std::as_const(statements)) {
+        if (!query.exec(statement)) {
+            setError(error, QStringLiteral("O servidor do banco de dados %1 recusou a configuração da sessão (%2): %3")
+                                .arg(locationText(settings), statement, query.lastError().text()));
+            return false;
+        }
+    }
+    return true;
+}
+
+// Write-ahead log and full sync: a post is on disk when it returns, and a backup's long read never
+// makes a post wait (readers and the writer do not block each other). The log needs the data on a
+// local disk, which open() checked. Both settings are read back, since SQLite ignores what it cannot do.
 bool Database::Private::configureSqlite(QString *error)
 {
     const QSqlDatabase connection = QSqlDatabase::database(connectionName, false);
     const QString file = nativePath(sqliteFile(settings));
     QString why;
-    const QString journal = singleValue(connection, QStringLiteral("PRAGMA journal_mode=DELETE"), &why).toString();
-    if (journal.compare(QLatin1String("delete"), Qt::CaseInsensitive) != 0) {
-        setError(error, QStringLiteral("O banco de dados %1 não aceitou o modo de diário DELETE (%2).")
+    const QString journal = singleValue(connection, QStringLiteral("PRAGMA journal_mode=WAL"), &why).toString();
+    if (journal.compare(QLatin1String("wal"), Qt::CaseInsensitive) != 0) {
+        setError(error, QStringLiteral("O banco de dados %1 não aceitou o registro de gravação antecipada (WAL): %2.")
                             .arg(file, why.isEmpty() ? journal : why));
         return false;
     }
@@ -263,17 +328,35 @@ std::unique_ptr<Database> Database::open(const AliasSettings &settings, QString 
                 setError(error, QStringLiteral("A pasta de dados %1 não existe.").arg(nativePath(directory)));
                 return nullptr;
             }
-            if (!QDir().mkpath(directory)) {
+            if (!PrivateFiles::makeFolder(directory)) {
                 setError(error, QStringLiteral("Não foi possível criar a pasta de dados %1.").arg(nativePath(directory)));
                 return nullptr;
             }
         }
+        if (!checkLocalDisk(directory, error))
+            return nullptr;
+        // Patient data are the user's alone; what older versions left open to others is closed now.
+        PrivateFiles::tighten(directory);
         const QString file = sqliteFile(d.settings);
         if (QFileInfo::exists(file) && !checkSqliteFile(file, error))
             return nullptr;
+        // Created private before SQLite and the locks see them: SQLite's log files take the database's mode.
+        for (const QString &path : {file, lockFile(d.settings)}) {
+            QString why;
+            if (!QFileInfo::exists(path) && !PrivateFiles::createFile(path, &why)) {
+                setError(error, why);
+                return nullptr;
+            }
+        }
     }
 
     if (!d.connect(error))
+        return nullptr;
+    // A foreign database is refused before anything is set on it: the journal mode is written to the file.
+    int version = 0;
+    if (d.inspect(&version, error) == Private::Contents::Unusable)
+        return nullptr;
+    if (settings.backend == AliasSettings::Backend::Sqlite && !d.configureSqlite(error))
         return nullptr;
     if (!d.prepareSchema(*database, error))
         return nullptr;
@@ -308,6 +391,8 @@ bool Database::probe(const AliasSettings &settings, QString *error, bool *empty)
             setError(error, QStringLiteral("A pasta de dados %1 não permite gravação.").arg(nativePath(directory)));
             return false;
         }
+        if (!checkLocalDisk(directory, error))
+            return false;
         const QString file = sqliteFile(d.settings);
         if (!QFileInfo::exists(file))
             return emptyLocation();
@@ -315,7 +400,9 @@ bool Database::probe(const AliasSettings &settings, QString *error, bool *empty)
             return false;
     }
 
-    if (!d.connect(error, Private::Access::ReadOnly))
+    // Read and write, though nothing is written: with the write-ahead log only a connection that may
+    // write removes the log files it made when it closes, and the probe leaves nothing behind.
+    if (!d.connect(error))
         return false;
     int version = 0;
     switch (d.inspect(&version, error)) {

@@ -108,7 +108,7 @@ bool insertRows(Database &database, const QString &table, const Rows &rows, QStr
 // Every user of the installation starts with the initial password and every option granted.
 bool prepareUsers(Rows *users, const Rows &options, Rows *accessRows, QString *error)
 {
-    const QString hash = PasswordHash::make(WorkstationSettings::initialPassword().toUpper());
+    const QString hash = WorkstationSettings::initialPasswordHash();
     if (hash.isEmpty()) {
         *error = QStringLiteral("Não foi possível cifrar a senha inicial dos usuários.");
         return false;

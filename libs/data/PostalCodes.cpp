@@ -20,6 +20,8 @@ QVariant textOrNull(const QString &text)
     return text.isEmpty() ? QVariant() : QVariant(text);
 }
 
+constexpr qint64 LargestCode = qint64(1) << 53;
+
 int width(const QString &table, const QString &field)
 {
     return Catalog::table(table)->field(field)->width;
@@ -60,6 +62,10 @@ public:
         *value = text(column).toLongLong(&ok);
         if (!ok || *value < 0)
             return fail(QStringLiteral("%1 \"%2\" não é um código numérico").arg(column, text(column)), error);
+        // The code columns hold numbers exactly up to 2^53; a larger code would be stored as another one.
+        if (*value > LargestCode)
+            return fail(QStringLiteral("%1 %2 passa do maior código aceito (%3)").arg(column, text(column)).arg(LargestCode),
+                        error);
         return true;
     }
 

@@ -128,6 +128,16 @@ struct TableCursor::Private
         return fail(DataError::Kind::Engine, why);
     }
 
+    // A record lock refused: somebody else's, or the lock itself failing (a lost connection, a data
+    // folder that cannot be written), which is told as what it is.
+    bool failRecordLock(const QString &why, const QString &action)
+    {
+        if (why.isEmpty() || why == RecordLocked)
+            return fail(DataError::Kind::Locked, RecordLocked);
+        return fail(DataError::Kind::Engine,
+                    QStringLiteral("Não foi possível reservar o registro para %1: %2").arg(action, why));
+    }
+
     bool fail(DataError::Kind kind, const QString &text)
     {
         // PostgreSQL quotes the whole refused row, password hashes included; the reason is enough.
@@ -1038,8 +1048,9 @@ bool TableCursor::edit()
     if (!row)
         return insert();
     const QString key = d->reader.keyText(row->key);
-    if (!d->database.locks().tryLockRecord(d->lockName, key, this))
-        return d->fail(DataError::Kind::Locked, RecordLocked);
+    QString why;
+    if (!d->database.locks().tryLockRecord(d->lockName, key, this, &why))
+        return d->failRecordLock(why, QStringLiteral("alteração"));
     // Start from what the table holds now, not from what this cursor read earlier.
     CursorRow fresh;
     bool found = false;
@@ -1125,9 +1136,9 @@ bool TableCursor::deleteRecord()
     LockManager &locks = d->database.locks();
     const QString key = d->reader.keyText(removed.key);
     const bool hadLock = !d->lockedKey.isNull();
-    if (!hadLock && !locks.tryLockRecord(d->lockName, key, this))
-        return d->fail(DataError::Kind::Locked, RecordLocked);
     QString why;
+    if (!hadLock && !locks.tryLockRecord(d->lockName, key, this, &why))
+        return d->failRecordLock(why, QStringLiteral("exclusão"));
     if (!locks.tryBeginWrite(d->lockName, this, &why)) {
         if (!hadLock)
             locks.unlockRecord(d->lockName, key, this);

@@ -40,6 +40,10 @@ bool BloqueiaTabela(TableCursor &tabela, int tentativas)
     for (;;) {
         if (tabela.lockTable())
             return true;
+        // Only a lock that someone else holds goes away by waiting; a lost connection or a lock file
+        // that cannot be used never does, and the caller tells lastError() to the user.
+        if (tabela.lastError().kind != DataError::Kind::Locked)
+            return false;
         if (tentativas > 0 && contador > tentativas) {
             if (Confirma(pergunta(tabela), QApplication::activeWindow()) != QMessageBox::Yes)
                 return false;

@@ -5,5 +5,7 @@ class TableCursor;
 // Takes the table's exclusive write lock, trying again while another user holds it. With
 // `tentativas` > 0 the user is asked, once the tries exceed that number, whether to go on trying
 // (Yes starts the count again, No gives up and answers false); with 0 it tries until it holds the
-// lock. The table must be open; the caller releases the lock with unlockTable() after its post.
+// lock. Any other failure (a lost connection, a lock file that cannot be used) gives up at once with
+// the table's lastError(). The table must be open; the caller releases the lock with unlockTable()
+// after its post.
 bool BloqueiaTabela(TableCursor &tabela, int tentativas);

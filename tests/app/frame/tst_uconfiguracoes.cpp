@@ -2,6 +2,7 @@
 #include "support/DataTestSupport.h"
 #include "data/Database.h"
 #include "data/FarmaIdentidade.h"
+#include "data/PasswordHash.h"
 #include "support/KeyTyping.h"
 #include "kit/MessageBoxes.h"
 #include "support/TestSupport.h"
@@ -184,7 +185,7 @@ private Q_SLOTS:
         QCOMPARE(identity.Tel2, QStringLiteral("(21) 99999-8888"));
         QCOMPARE(identity.Email, QStringLiteral("Maria@Farmacia.com.br"));
         QCOMPARE(identity.CPF, ValidCpf);
-        QCOMPARE(WorkstationSettings::initialPassword(), QStringLiteral("AB1C"));
+        QVERIFY(PasswordHash::verify(WorkstationSettings::initialPasswordHash(), QStringLiteral("AB1C")));
         QCOMPARE(WorkstationSettings::exportFolder(), exportFolder);
         QCOMPARE(WorkstationSettings::backupFolder(), backupFolder);
         QVERIFY(QFileInfo(exportFolder).isDir());
@@ -266,10 +267,38 @@ private Q_SLOTS:
         type("edNome", QStringLiteral("ANA"));
         click("btGravar");
         QVERIFY(windowIsGone());
-        QCOMPARE(WorkstationSettings::initialPassword(), stored);
+        QVERIFY(PasswordHash::verify(WorkstationSettings::initialPasswordHash(), stored));
         QCOMPARE(FarmaIdentidade::load().Nome, QStringLiteral("ANA"));
         for (const QString &text : responder.texts())
             QVERIFY2(!text.contains(stored), qPrintable(text));
+    }
+
+    void sslModeIsChosenForTheServer_data()
+    {
+        QTest::addColumn<QString>("typed");  // the first letters typed into the list
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("verify-full for a server on the network") << "verify-f" << "verify-full";
+        QTest::newRow("require") << "req" << "require";
+    }
+    void sslModeIsChosenForTheServer()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, stored);
+        TestHome home;
+        MessageBoxResponder responder;
+        QVERIFY(openWindow());
+        auto ssl = control<QComboBox>("cbSSL");
+        QCOMPARE(ssl->currentData().toString(), QStringLiteral("prefer"));
+        QVERIFY(!ssl->isEnabled());
+        pointAtPostgres(QStringLiteral("servidor.farmacia"), 5432, QStringLiteral("tervane"), QStringLiteral("balcao"));
+        QVERIFY(ssl->isEnabled());
+        choose("cbSSL", typed);
+        click("btGravar");
+        QVERIFY(windowIsGone());
+        QCOMPARE(AliasSettings::load().sslMode, stored);
+
+        QVERIFY(openWindow());
+        QCOMPARE(control<QComboBox>("cbSSL")->currentData().toString(), stored);
     }
 
     void invalidCpfIsRefused_data()

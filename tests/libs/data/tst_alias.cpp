@@ -1,11 +1,26 @@
 #include "support/DataTestSupport.h"
+#include "data/PasswordHash.h"
 
 #include <QDir>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QtTest>
 
+#include <sys/stat.h>
+
 namespace {
+
+unsigned mode(const QString &path)
+{
+    struct stat info = {};
+    return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? unsigned(info.st_mode & 0777) : 0xffffu;
+}
+
+QString fileText(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
 
 void writeSettings(const QList<QPair<QString, QVariant>> &entries)
 {
@@ -40,7 +55,8 @@ private Q_SLOTS:
         QCOMPARE(settings.backend, AliasSettings::Backend::Sqlite);
         QCOMPARE(settings.dataDirectory, AliasSettings::defaultDataDirectory());
         QCOMPARE(WorkstationSettings::postalCodeState(), QStringLiteral("RJ"));
-        QCOMPARE(WorkstationSettings::initialPassword(), QStringLiteral("4827"));
+        QVERIFY(PasswordHash::verify(WorkstationSettings::initialPasswordHash(), QStringLiteral("4827")));
+        QCOMPARE(AliasSettings::load().sslMode, QStringLiteral("prefer"));
         QVERIFY(!QFileInfo::exists(AliasSettings::settingsFile()));
         QVERIFY(!QFileInfo::exists(AliasSettings::defaultDataDirectory()));
     }
@@ -111,12 +127,77 @@ private Q_SLOTS:
     void workstationValuesRoundTrip()
     {
         TestHome home;
-        WorkstationSettings::setValue(QStringLiteral("usuarios/senhaInicial"), QStringLiteral("1234"));
         WorkstationSettings::setValue(QStringLiteral("FarmaIdentidade/Nome"), QStringLiteral("Farmácia São João"));
-        QCOMPARE(WorkstationSettings::initialPassword(), QStringLiteral("1234"));
         QCOMPARE(WorkstationSettings::value(QStringLiteral("FarmaIdentidade/Nome")), QStringLiteral("Farmácia São João"));
         QCOMPARE(WorkstationSettings::value(QStringLiteral("FarmaIdentidade/CRF"), QStringLiteral("-")), QStringLiteral("-"));
         QVERIFY(QFileInfo::exists(AliasSettings::settingsFile()));
+    }
+
+    void theInitialPasswordIsKeptOnlyAsItsHash_data()
+    {
+        QTest::addColumn<QString>("clearInFile"); // what an older version wrote, or nothing
+        QTest::addColumn<QString>("setNow");      // set through the settings now, or nothing
+        QTest::addColumn<QString>("login");       // what then opens a new user's account
+        QTest::newRow("set now, typed in small letters") << "" << "k7b" << "K7B";
+        QTest::newRow("old clear value is hashed once") << "ab1c" << "" << "AB1C";
+        QTest::newRow("set now replaces an old clear value") << "1234" << "9Z" << "9Z";
+    }
+
+    void theInitialPasswordIsKeptOnlyAsItsHash()
+    {
+        QFETCH(QString, clearInFile);
+        QFETCH(QString, setNow);
+        QFETCH(QString, login);
+        TestHome home;
+        if (!clearInFile.isEmpty())
+            writeSettings({{QStringLiteral("usuarios/senhaInicial"), clearInFile}});
+        if (!setNow.isEmpty())
+            QVERIFY(WorkstationSettings::setInitialPassword(setNow));
+
+        const QString hash = WorkstationSettings::initialPasswordHash();
+        QVERIFY2(hash.startsWith(QLatin1String("$argon2id$")), qPrintable(hash));
+        QVERIFY(PasswordHash::verify(hash, login));
+        // New users get a copy of the stored hash, not a hash made anew from a password kept somewhere.
+        QCOMPARE(WorkstationSettings::initialPasswordHash(), hash);
+        const QString file = fileText(AliasSettings::settingsFile());
+        for (const QString &clear : {clearInFile, setNow, login}) {
+            if (!clear.isEmpty())
+                QVERIFY2(!file.contains(QLatin1Char('=') + clear + QLatin1Char('\n')), qPrintable(file));
+        }
+        QVERIFY2(!file.contains(QLatin1String("senhaInicial=")), qPrintable(file));
+        QCOMPARE(mode(AliasSettings::settingsFile()), 0600u);
+    }
+
+    void sslModeIsASetting_data()
+    {
+        QTest::addColumn<QString>("written");
+        QTest::addColumn<QString>("read");
+        QTest::newRow("absent: prefer") << "" << "prefer";
+        QTest::newRow("verify-full") << "verify-full" << "verify-full";
+        QTest::newRow("written in capitals") << " Require " << "require";
+        QTest::newRow("unknown kept for the error") << "sempre" << "sempre";
+    }
+
+    void sslModeIsASetting()
+    {
+        QFETCH(QString, written);
+        QFETCH(QString, read);
+        TestHome home;
+        if (!written.isEmpty())
+            writeSettings({{QStringLiteral("postgres/sslmode"), written}});
+        QCOMPARE(AliasSettings::load().sslMode, read);
+        AliasSettings settings = AliasSettings::load();
+        settings.sslMode = QStringLiteral("verify-ca");
+        QVERIFY(settings.save());
+        QCOMPARE(AliasSettings::load().sslMode, QStringLiteral("verify-ca"));
+    }
+
+    void theSettingsFileIsPrivate()
+    {
+        TestHome home;
+        QVERIFY(AliasSettings::load().save());
+        QCOMPARE(mode(AliasSettings::settingsFile()), 0600u);
+        QCOMPARE(mode(QFileInfo(AliasSettings::settingsFile()).path()), 0700u);
     }
 
     // libpq finds the password itself (PGPASSFILE, ~/.pgpass, PGPASSWORD); the file's is never used.

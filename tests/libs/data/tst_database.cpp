@@ -1,5 +1,6 @@
 #include "support/DataTestSupport.h"
 #include "data/Dialect.h"
+#include "data/LocalDisk.h"
 #include "data/Schema.h"
 #include "data/SchemaNames.h"
 
@@ -8,6 +9,8 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QtTest>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -28,6 +31,46 @@ int schemaVersionIn(Database &database)
     if (!query.exec(QStringLiteral("SELECT \"version\" FROM \"tv_schema\"")) || !query.next())
         return -1;
     return query.value(0).toInt();
+}
+
+unsigned mode(const QString &path)
+{
+    struct stat info = {};
+    return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? unsigned(info.st_mode & 0777) : 0xffffu;
+}
+
+bool setMode(const QString &path, unsigned mode)
+{
+    return ::chmod(QFile::encodeName(path).constData(), mode) == 0;
+}
+
+// The kernel's keepalive timer of one TCP socket, from /proc/net/tcp: the server's end of the
+// connection whose client uses `clientPort`. Seconds until the next probe; -1 when the socket is not
+// found, -2 while another timer (an unacknowledged send) runs.
+int keepaliveSecondsOf(int serverPort, int clientPort)
+{
+    for (const char *table : {"/proc/net/tcp", "/proc/net/tcp6"}) {
+        QFile file(QString::fromLatin1(table));
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        file.readLine();
+        while (!file.atEnd()) {
+            const QList<QByteArray> fields = file.readLine().simplified().split(' ');
+            if (fields.size() < 6)
+                continue;
+            bool ok = false;
+            const int local = fields.at(1).split(':').value(1).toInt(&ok, 16);
+            const int remote = fields.at(2).split(':').value(1).toInt(&ok, 16);
+            if (local != serverPort || remote != clientPort)
+                continue;
+            const QList<QByteArray> timer = fields.at(5).split(':');
+            // Timer 2 is the keepalive timer; its time is in hundredths of a second.
+            if (timer.value(0).toInt() != 2)
+                return -2;
+            return int(timer.value(1).toLongLong(&ok, 16) / 100);
+        }
+    }
+    return -1;
 }
 
 QByteArray fileBytes(const QString &path)
@@ -180,7 +223,8 @@ private Q_SLOTS:
         QSqlQuery query(db.database().connection());
         TERVANE_VERIFY_SQL(query, exec(QStringLiteral("PRAGMA journal_mode")));
         QVERIFY(query.next());
-        QCOMPARE(query.value(0).toString().toLower(), QStringLiteral("delete"));
+        // The write-ahead log: a backup's long read never makes a post wait.
+        QCOMPARE(query.value(0).toString().toLower(), QStringLiteral("wal"));
         TERVANE_VERIFY_SQL(query, exec(QStringLiteral("PRAGMA synchronous")));
         QVERIFY(query.next());
         QVERIFY(query.value(0).toInt() >= 2);
@@ -209,6 +253,120 @@ private Q_SLOTS:
         auto database = Database::open(settings, &error);
         QVERIFY2(database, qPrintable(error));
         QVERIFY(QFileInfo::exists(QDir(home.path()).filePath(QStringLiteral("Database/Tervane.sqlite"))));
+    }
+
+    void patientDataAreTheUsersAlone()
+    {
+        TestHome home;
+        QString error;
+        auto database = Database::open(AliasSettings::load(), &error);
+        QVERIFY2(database, qPrintable(error));
+        const QDir data(AliasSettings::defaultDataDirectory());
+        QCOMPARE(mode(data.path()), 0700u);
+        for (const QString &name : {QStringLiteral("Tervane.sqlite"), QStringLiteral("Tervane.sqlite-wal"),
+                                    QStringLiteral("Tervane.sqlite-shm"), QStringLiteral("Tervane.lck")}) {
+            QVERIFY2(QFileInfo::exists(data.filePath(name)), qPrintable(name));
+            QCOMPARE(mode(data.filePath(name)), 0600u);
+        }
+    }
+
+    void filesLeftOpenToOthersAreTightenedOnStart()
+    {
+        TestHome home;
+        QString error;
+        QVERIFY2(Database::open(AliasSettings::load(), &error), qPrintable(error));
+        const QDir data(AliasSettings::defaultDataDirectory());
+        QFile notes(data.filePath(QStringLiteral("Notas.txt")));
+        QVERIFY(notes.open(QIODevice::WriteOnly));
+        notes.close();
+        for (const QString &name : {QStringLiteral("Tervane.sqlite"), QStringLiteral("Tervane.lck"), QStringLiteral("Notas.txt")})
+            QVERIFY(setMode(data.filePath(name), 0644));
+        QVERIFY(setMode(data.path(), 0755));
+
+        auto database = Database::open(AliasSettings::load(), &error);
+        QVERIFY2(database, qPrintable(error));
+        QCOMPARE(mode(data.path()), 0700u);
+        for (const QString &name : {QStringLiteral("Tervane.sqlite"), QStringLiteral("Tervane.lck"), QStringLiteral("Notas.txt")})
+            QCOMPARE(mode(data.filePath(name)), 0600u);
+    }
+
+    void networkFileSystemsAreKnown_data()
+    {
+        QTest::addColumn<quint64>("kind");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("NFS") << quint64(0x6969) << "NFS";
+        QTest::newRow("Windows share (CIFS)") << quint64(0xff534d42) << "CIFS";
+        QTest::newRow("Windows share (SMB2)") << quint64(0xfe534d42) << "SMB2";
+        QTest::newRow("old SMB") << quint64(0x517b) << "SMB";
+        QTest::newRow("ext4 is local") << quint64(0xef53) << "";
+        QTest::newRow("tmpfs is local") << quint64(0x01021994) << "";
+        QTest::newRow("btrfs is local") << quint64(0x9123683e) << "";
+    }
+
+    void networkFileSystemsAreKnown()
+    {
+        QFETCH(quint64, kind);
+        QFETCH(QString, name);
+        QCOMPARE(LocalDisk::networkKind(kind), name);
+    }
+
+    void aLocalDataFolderIsNoNetworkFolder()
+    {
+        TestHome home;
+        QCOMPARE(LocalDisk::networkFileSystem(home.path()), QString());
+    }
+
+    // A workstation that vanishes sends nothing: the server's side of its session must notice by itself.
+    void theServerProbesEverySessionWithin10Seconds()
+    {
+        PostgresTestServer server;
+        TERVANE_REQUIRE_POSTGRES(server);
+        TestDatabase db(QStringLiteral("postgres"));
+        QString error;
+        QVERIFY2(db.create(&error), qPrintable(error));
+        QSqlQuery query(db.database().connection());
+        const auto show = [&query](const char *setting) {
+            return query.exec(QStringLiteral("SHOW %1").arg(QLatin1String(setting))) && query.next()
+                       ? query.value(0).toString()
+                       : QStringLiteral("(%1)").arg(query.lastError().text());
+        };
+        QCOMPARE(show("tcp_keepalives_idle"), QStringLiteral("10"));
+        QCOMPARE(show("tcp_keepalives_interval"), QStringLiteral("5"));
+        QCOMPARE(show("tcp_keepalives_count"), QStringLiteral("3"));
+        TERVANE_VERIFY_SQL(query, exec(QStringLiteral("SELECT current_setting('server_version_num')::int, "
+                                                      "inet_client_port()")));
+        QVERIFY(query.next());
+        const int version = query.value(0).toInt();
+        const int clientPort = query.value(1).toInt();
+        if (version >= 140000)
+            QCOMPARE(show("client_connection_check_interval"), QStringLiteral("10s"));
+        if (version >= 120000)
+            QCOMPARE(show("tcp_user_timeout"), QStringLiteral("30000"));
+        query.finish();
+        // The kernel of the server's side holds the probe timer at 10 s of silence, not its two hours.
+        int seconds = -1;
+        QTRY_VERIFY2_WITH_TIMEOUT((seconds = keepaliveSecondsOf(db.settings().port, clientPort)) >= 0,
+                                  qPrintable(QString::number(seconds)), 3000);
+        QVERIFY2(seconds <= 10, qPrintable(QString::number(seconds)));
+    }
+
+    void sslModeIsAskedOfTheServer()
+    {
+        PostgresTestServer server;
+        TERVANE_REQUIRE_POSTGRES(server);
+        TestDatabase db(QStringLiteral("postgres"));
+        QString error;
+        QVERIFY2(db.create(&error), qPrintable(error));
+        AliasSettings settings = db.settings();
+        settings.sslMode = QStringLiteral("sempre");
+        QVERIFY(!Database::open(settings, &error));
+        QVERIFY2(error.contains(QStringLiteral("sempre")) && error.contains(QStringLiteral("verify-full")),
+                 qPrintable(error));
+        // The throw-away server has no certificate: asking for TLS must fail, not fall back to clear text.
+        settings.sslMode = QStringLiteral("require");
+        QVERIFY(!Database::open(settings, &error));
+        settings.sslMode = QStringLiteral("prefer");
+        QVERIFY2(Database::open(settings, &error), qPrintable(error));
     }
 
     void foreignFileIsLeftAlone_data()

@@ -41,6 +41,12 @@ void tst_Durability::killedWhilePostingKeepsReturnedPosts()
     QVERIFY2(returned.size() == KilledAfter, probe.readAllStandardError().constData());
     probe.kill();
     QVERIFY(probe.waitForFinished());
+    // Posts acknowledged before the kill that the test had not read yet count as acknowledged too.
+    while (probe.canReadLine()) {
+        bool number = false;
+        returned.append(probe.readLine().trimmed().toInt(&number));
+        QVERIFY(number);
+    }
 
     QString error;
     const std::unique_ptr<Database> after = database.openAnother(&error);
@@ -58,9 +64,10 @@ void tst_Durability::killedWhilePostingKeepsReturnedPosts()
         QVERIFY2(crm.findKey({returned.at(i)}), qPrintable(QStringLiteral("row %1 lost").arg(returned.at(i))));
         QCOMPARE(crm.value(QStringLiteral("Descricao")).toString(), QStringLiteral("POSTAGEM %1").arg(i + 1));
     }
-    // Beyond the printed rows at most the one whose post was under way when the process died.
+    // Beyond the acknowledged rows at most the one whose post was under way when the process died.
     const int rows = crm.recordCount();
-    QVERIFY2(rows == KilledAfter || rows == KilledAfter + 1, qPrintable(QString::number(rows)));
+    QVERIFY2(rows == returned.size() || rows == returned.size() + 1,
+             qPrintable(QStringLiteral("%1 rows, %2 acknowledged").arg(rows).arg(returned.size())));
     int walked = 0;
     for (bool more = crm.first(); more && !crm.eof(); crm.next()) {
         QVERIFY(crm.value(QStringLiteral("Descricao")).toString().startsWith(QLatin1String("POSTAGEM ")));

@@ -3,6 +3,7 @@
 
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QtTest>
 
@@ -304,6 +305,8 @@ void tst_LockManager::unusableLockFileIsReported()
     QString error;
     QVERIFY2(database.create(&error), qPrintable(error));
     const QString lockFile = QDir(database.settings().dataDirectory).filePath(QStringLiteral("Tervane.lck"));
+    // Opening the database made the lock file (private from its first moment); a folder takes its place.
+    QVERIFY(QFile::remove(lockFile));
     QVERIFY(QDir().mkpath(lockFile));
     LockManager &locks = database.database().locks();
     const char owner = 'A';

@@ -105,6 +105,11 @@ private Q_SLOTS:
                                     << "linha 2: aspas sem fechamento";
         QTest::newRow("not UTF-8") << header + "RJ;1;NITER\xd3I;1;CENTRO;1;24020011;RUA;A;\n"
                                    << "não está em UTF-8";
+        QTest::newRow("code above 2^53") << header + "RJ;1;NITERÓI;1;CENTRO;9007199254740993;24020011;RUA;A;\n"
+                                         << "linha 2: Codigo 9007199254740993 passa do maior código aceito";
+        QTest::newRow("city code above 2^53") << header + "RJ;18014398509481984;NITERÓI;1;CENTRO;1;24020011;RUA;A;\n"
+                                              << "linha 2: CodLocalidade 18014398509481984 passa";
+        QTest::newRow("endless line") << header + QByteArray(200 * 1024, 'A') << "linha 2: linha com mais de";
         QTest::newRow("header only") << header << "nenhum logradouro";
         QTest::newRow("empty file") << QByteArray() << "falta a linha de cabeçalho";
     }
@@ -119,6 +124,45 @@ private Q_SLOTS:
         QVERIFY(!PostalCodes::read(path, &list, &error));
         QVERIFY2(error.contains(message), qPrintable(error));
         QVERIFY(list.streets.isEmpty());
+    }
+
+    void theLargestExactCodeIsKept()
+    {
+        QTemporaryDir dir;
+        const QString path = writeFile(dir, header + "RJ;1;NITERÓI;1;CENTRO;9007199254740992;24020011;RUA;A;\n");
+        PostalCodeList list;
+        QString error;
+        QVERIFY2(PostalCodes::read(path, &list, &error), qPrintable(error));
+        QCOMPARE(list.streets.value(0).code, qint64(9007199254740992));
+    }
+
+    void filesThatAreNotRegularAreRefused_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::newRow("endless device") << "/dev/zero";
+        QTest::newRow("folder") << "/tmp";
+    }
+    void filesThatAreNotRegularAreRefused()
+    {
+        QFETCH(QString, path);
+        PostalCodeList list;
+        QString error;
+        QVERIFY(!PostalCodes::read(path, &list, &error));
+        QVERIFY2(error.contains("não é um arquivo comum") && error.contains(path), qPrintable(error));
+    }
+
+    void theImportRefusesAnEndlessDevice()
+    {
+        TestDatabase db("sqlite");
+        QString error;
+        QVERIFY2(db.create(&error), qPrintable(error));
+        QProcess tool;
+        tool.start(builtProgram("app/tervane-importa-cep"), {QStringLiteral("/dev/zero")});
+        QVERIFY(tool.waitForFinished(60000));
+        QCOMPARE(tool.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(tool.exitCode(), 1);
+        const QString output = QString::fromUtf8(tool.readAllStandardError());
+        QVERIFY2(output.contains("não é um arquivo comum"), qPrintable(output));
     }
 
     void missingFileIsNamed()

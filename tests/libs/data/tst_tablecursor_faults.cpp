@@ -1,11 +1,33 @@
 #include "CursorFixture.h"
 #include "data/TableCursor.h"
 
+#include <QDir>
+#include <QFile>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QtTest>
 
 using namespace CursorFixture;
+
+namespace {
+
+// The server ends the PostgreSQL session of `victim`, as when its connection is lost; `other` asks it to.
+void endSession(Database &victim, Database &other)
+{
+    QSqlQuery session(victim.connection());
+    TERVANE_VERIFY_SQL(session, exec(QStringLiteral("SELECT pg_backend_pid()")));
+    QVERIFY(session.next());
+    const qint64 pid = session.value(0).toLongLong();
+    session.finish();
+    QSqlQuery terminate(other.connection());
+    TERVANE_VERIFY_SQL(terminate, prepare(QStringLiteral("SELECT pg_terminate_backend(?, 10000)")));
+    terminate.addBindValue(pid);
+    TERVANE_VERIFY_SQL(terminate, exec());
+    QVERIFY(terminate.next());
+    QVERIFY(terminate.value(0).toBool());
+}
+
+} // namespace
 
 // A post that the engine cannot write keeps the pending row as it was typed and writes nothing of it.
 class tst_TableCursorFaults : public QObject
@@ -15,6 +37,8 @@ class tst_TableCursorFaults : public QObject
 private Q_SLOTS:
     void failedPostKeepsPendingRow_data();
     void failedPostKeepsPendingRow();
+    void aFailingLockIsNotCalledAnotherUsersLock_data();
+    void aFailingLockIsNotCalledAnotherUsersLock();
 };
 
 void tst_TableCursorFaults::failedPostKeepsPendingRow_data()
@@ -54,16 +78,7 @@ void tst_TableCursorFaults::failedPostKeepsPendingRow()
         const int pages = session.value(0).toInt();
         TERVANE_VERIFY_SQL(session, exec(QStringLiteral("PRAGMA max_page_count=%1").arg(pages)));
     } else {
-        TERVANE_VERIFY_SQL(session, exec(QStringLiteral("SELECT pg_backend_pid()")));
-        QVERIFY(session.next());
-        const qint64 pid = session.value(0).toLongLong();
-        session.finish();
-        QSqlQuery terminate(other->connection());
-        TERVANE_VERIFY_SQL(terminate, prepare(QStringLiteral("SELECT pg_terminate_backend(?, 10000)")));
-        terminate.addBindValue(pid);
-        TERVANE_VERIFY_SQL(terminate, exec());
-        QVERIFY(terminate.next());
-        QVERIFY(terminate.value(0).toBool());
+        endSession(database.database(), *other);
     }
 
     QVERIFY(!cursor.post());
@@ -90,6 +105,58 @@ void tst_TableCursorFaults::failedPostKeepsPendingRow()
     QCOMPARE(seen.value(QStringLiteral("Nome")).toString(), QStringLiteral("MARIA"));
     QCOMPARE(seen.value(QStringLiteral("Idade")).toInt(), 41);
     QCOMPARE(seen.value(QStringLiteral("Obs")).toString(), obs);
+}
+
+void tst_TableCursorFaults::aFailingLockIsNotCalledAnotherUsersLock_data()
+{
+    QTest::addColumn<QString>("backend");
+    QTest::addColumn<QString>("operation");
+    QTest::addColumn<QString>("engineText"); // a part of the real cause
+    QTest::newRow("sqlite, edit, lock file unusable") << "sqlite" << "edit" << "Tervane.lck";
+    QTest::newRow("sqlite, delete, lock file unusable") << "sqlite" << "delete" << "Tervane.lck";
+    QTest::newRow("postgres, edit, connection lost") << "postgres" << "edit" << "connection";
+    QTest::newRow("postgres, delete, connection lost") << "postgres" << "delete" << "connection";
+}
+
+// A lost connection or a lock file that cannot be written is not "another user": the message says what failed.
+void tst_TableCursorFaults::aFailingLockIsNotCalledAnotherUsersLock()
+{
+    CURSOR_TEST_DATABASE(database);
+    QFETCH(QString, operation);
+    QFETCH(QString, engineText);
+    QString error;
+    const std::unique_ptr<Database> other = database.openAnother(&error);
+    QVERIFY2(other, qPrintable(error));
+    {
+        // Written by the other session, so this one has not touched its locks before the fault.
+        TableCursor writer(*other, pessoas());
+        QVERIFY2(writer.open(), qPrintable(writer.lastError().text));
+        QVERIFY(writer.insert());
+        QVERIFY(writer.setValue(QStringLiteral("Nome"), QStringLiteral("MARIA")));
+        QVERIFY2(writer.post(), qPrintable(writer.lastError().text));
+    }
+    TableCursor cursor(database.database(), pessoas());
+    QVERIFY2(cursor.open(), qPrintable(cursor.lastError().text));
+    QCOMPARE(cursor.recordCount(), 1);
+
+    if (database.isPostgres()) {
+        endSession(database.database(), *other);
+    } else {
+        // Read-only folders do not stop the superuser that tests may run as; a folder in the lock
+        // file's place stops everyone.
+        const QString lockFile = QDir(database.settings().dataDirectory).filePath(QStringLiteral("Tervane.lck"));
+        QVERIFY(QFile::remove(lockFile));
+        QVERIFY(QDir().mkpath(lockFile));
+    }
+
+    const bool done = operation == QLatin1String("edit") ? cursor.edit() : cursor.deleteRecord();
+    QVERIFY(!done);
+    QCOMPARE(cursor.lastError().kind, DataError::Kind::Engine);
+    QVERIFY2(!cursor.lastError().text.contains(QStringLiteral("outro usuário")), qPrintable(cursor.lastError().text));
+    QVERIFY2(cursor.lastError().text.contains(engineText, Qt::CaseInsensitive), qPrintable(cursor.lastError().text));
+    QVERIFY2(cursor.lastError().text.startsWith(QStringLiteral("Não foi possível reservar o registro")),
+             qPrintable(cursor.lastError().text));
+    QCOMPARE(cursor.state(), TableCursor::State::Browse);
 }
 
 QTEST_GUILESS_MAIN(tst_TableCursorFaults)

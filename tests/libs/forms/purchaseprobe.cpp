@@ -1,11 +1,13 @@
 // Plays one workstation of the purchase-entry test: opens the data location named on the command
 // line and enters <count> purchases for patient <patient> into crm, each as the purchase window does:
-// the table's write lock (waiting without asking), insert, post, release.
+// the table's write lock (waiting without asking), the next purchase number as the last one + 1 read
+// inside the lock (in Qtde), insert, post, release.
 // Exit code 0 when every purchase was stored; the reason goes to standard error otherwise.
 
 #include "forms/BloqueiaTabela.h"
 #include "support/DataTestSupport.h"
 #include "data/Database.h"
+#include "data/Query.h"
 #include "data/TableCursor.h"
 
 #include <QCoreApplication>
@@ -46,7 +48,19 @@ int main(int argc, char *argv[])
             std::fprintf(stderr, "lock: %s\n", qPrintable(crm.lastError().text));
             return 1;
         }
+        // Numbered inside the lock from what the table holds, as the purchase window numbers: two
+        // workstations that both held the lock would give two purchases one number.
+        Query last(*session, QStringLiteral("crm"));
+        last.orderBy({QStringLiteral("Qtde")}, Qt::DescendingOrder);
+        QString why;
+        if (!last.exec(&why)) {
+            crm.unlockTable();
+            std::fprintf(stderr, "last number: %s\n", qPrintable(why));
+            return 1;
+        }
+        const int number = last.next() ? last.value(QStringLiteral("Qtde")).toInt() + 1 : 1;
         const bool stored = crm.insert() && crm.setValue(QStringLiteral("CodCliente"), patient)
+                            && crm.setValue(QStringLiteral("Qtde"), number)
                             && crm.setValue(QStringLiteral("CodMedicamento"), QString::number(i))
                             && crm.setValue(QStringLiteral("Descricao"), QStringLiteral("COMPRA %1").arg(i))
                             && crm.setValue(QStringLiteral("DataCompra"), QDate::currentDate())

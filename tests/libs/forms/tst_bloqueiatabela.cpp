@@ -1,9 +1,13 @@
 #include "forms/BloqueiaTabela.h"
 #include "support/DataTestSupport.h"
 #include "kit/MessageBoxes.h"
+#include "data/Query.h"
 #include "data/TableCursor.h"
 
+#include <QDir>
+#include <QElapsedTimer>
 #include <QProcess>
+#include <QSqlQuery>
 #include <QSet>
 #include <QTimer>
 #include <QtTest>
@@ -41,6 +45,28 @@ private:
         other->table = std::make_unique<TableCursor>(*other->session, table);
         QVERIFY2(other->table->open(), qPrintable(other->table->lastError().text));
         QVERIFY2(other->table->lockTable(), qPrintable(other->table->lastError().text));
+    }
+
+    // Makes every lock of the session fail for a reason other than a holder: on SQLite the lock file
+    // becomes a folder, on PostgreSQL the session is ended by the server.
+    void breakLocks(TestDatabase &database)
+    {
+        if (database.isPostgres()) {
+            QString error;
+            const std::unique_ptr<Database> admin = database.openAnother(&error);
+            QVERIFY2(admin, qPrintable(error));
+            QSqlQuery pid(database.database().connection());
+            QVERIFY(pid.exec(QStringLiteral("SELECT pg_backend_pid()")) && pid.next());
+            QSqlQuery end(admin->connection());
+            end.prepare(QStringLiteral("SELECT pg_terminate_backend(?)"));
+            end.addBindValue(pid.value(0));
+            QVERIFY(end.exec());
+            QTest::qWait(200);
+            return;
+        }
+        const QString lockFile = QDir(database.settings().dataDirectory).filePath(QStringLiteral("Tervane.lck"));
+        QFile::remove(lockFile);
+        QVERIFY(QDir().mkpath(lockFile));
     }
 
 private Q_SLOTS:
@@ -177,12 +203,32 @@ private Q_SLOTS:
         QVERIFY(responder.boxes().isEmpty());
     }
 
+    void aFailureOtherThanAHeldLockGivesUpAtOnce_data() { DataTestSupport::addBackendRows(); }
+    void aFailureOtherThanAHeldLockGivesUpAtOnce()
+    {
+        TERVANE_TEST_DATABASE(database);
+        MessageBoxResponder responder;
+        TableCursor crm(database.database(), QStringLiteral("crm"));
+        QVERIFY2(crm.open(), qPrintable(crm.lastError().text));
+        breakLocks(database);
+
+        QElapsedTimer took;
+        took.start();
+        QVERIFY(!BloqueiaTabela(crm, 0));
+        QVERIFY2(took.elapsed() < 5000, qPrintable(QString::number(took.elapsed())));
+        QCOMPARE(crm.lastError().kind, DataError::Kind::Engine);
+        QVERIFY2(crm.lastError().text != QStringLiteral("Tabela bloqueada por outro usuário."),
+                 qPrintable(crm.lastError().text));
+        QVERIFY(responder.boxes().isEmpty());
+    }
+
     void purchasesFromSeveralProcessesAllArrive_data() { DataTestSupport::addBackendRows(); }
     void purchasesFromSeveralProcessesAllArrive()
     {
         constexpr int Processes = 3;
         constexpr int PurchasesEach = 20;
         TERVANE_TEST_DATABASE(database);
+        QString error;
 
         std::vector<std::unique_ptr<QProcess>> probes;
         for (int patient = 1; patient <= Processes; ++patient) {
@@ -214,6 +260,18 @@ private Q_SLOTS:
         }
         QCOMPARE(keys.size(), Processes * PurchasesEach);
         QCOMPARE(purchases.size(), Processes * PurchasesEach);
+
+        // Each took the last number + 1 while it held the lock: one number per purchase, none twice.
+        Query numbers(database.database(), QStringLiteral("crm"));
+        numbers.orderBy({QStringLiteral("Qtde")});
+        QVERIFY2(numbers.exec(&error), qPrintable(error));
+        QList<int> taken;
+        while (numbers.next())
+            taken.append(numbers.value(QStringLiteral("Qtde")).toInt());
+        QList<int> expected;
+        for (int number = 1; number <= Processes * PurchasesEach; ++number)
+            expected.append(number);
+        QCOMPARE(taken, expected);
     }
 };
 
