@@ -1,5 +1,8 @@
 #include "backup/PostgresDump.h"
 
+#include "backup/FileCopier.h"
+#include "data/PrivateFiles.h"
+
 #include <QCollator>
 #include <QDir>
 #include <QFileInfo>
@@ -95,10 +98,8 @@ bool PostgresDump::start(const AliasSettings &alias, const QString &backupFolder
     m_error.clear();
     if (isRunning())
         return false;
-    if (!QDir().mkpath(backupFolder)) {
-        m_error = QDir::toNativeSeparators(backupFolder) + QStringLiteral(": não foi possível criar a pasta");
+    if (!PrivateFiles::makeFolder(backupFolder, &m_error))
         return false;
-    }
     const QString pgDump = program();
     if (pgDump.isEmpty()) {
         m_error = QStringLiteral("O programa pg_dump, do cliente do PostgreSQL, não foi encontrado.");
@@ -107,8 +108,8 @@ bool PostgresDump::start(const AliasSettings &alias, const QString &backupFolder
 
     m_target = targetFile(backupFolder, alias.database);
     const QFileInfo target(m_target);
-    m_work = std::make_unique<QTemporaryFile>(target.dir().filePath(QLatin1Char('.') + target.fileName()
-                                                                    + QStringLiteral("-XXXXXX")));
+    m_work = std::make_unique<QTemporaryFile>(target.dir().filePath(QLatin1String(FileCopier::WorkPrefix)
+                                                                    + target.fileName() + QStringLiteral("-XXXXXX")));
     if (!m_work->open()) {
         m_error = QDir::toNativeSeparators(m_work->fileTemplate()) + QStringLiteral(": ") + m_work->errorString();
         m_work.reset();

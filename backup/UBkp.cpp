@@ -1,6 +1,7 @@
 #include "backup/UBkp.h"
 
 #include "data/Alias.h"
+#include "data/PrivateFiles.h"
 #include "kit/RotinasGerais.h"
 #include "kit/Accessibility.h"
 #include "kit/MessageBoxes.h"
@@ -60,6 +61,10 @@ TFormBkp::TFormBkp(QWidget *parent)
     setMinimumWidth(460);
     setFixedSize(sizeHint().expandedTo(minimumSize()));
     Accessibility::nameControls(this);
+
+    // What a run cut short left behind is no backup; the folder and its files are the user's alone.
+    FileCopier::removeLeftovers(WorkstationSettings::backupFolder());
+    PrivateFiles::tighten(WorkstationSettings::backupFolder());
 
     m_copier.fileStarted = [this](const QString &source, qint64 size) { fileStarted(source, size); };
     m_copier.blockCopied = [this](qint64 bytes) { blockCopied(bytes); };
