@@ -8,6 +8,7 @@
 #include "data/LockManager.h"
 #include "data/Schema.h"
 #include "data/SchemaNames.h"
+#include "data/Transaction.h"
 
 #include <QHash>
 #include <QPointer>
@@ -1080,7 +1081,8 @@ bool TableCursor::post()
     QSqlDatabase connection = d->database.connection();
     // Made before the transaction so that it is freed after the rollback of a refused write.
     QSqlQuery statement(connection);
-    const bool transaction = connection.transaction();
+    // Inside a Transaction of the session the write joins it and is committed with it.
+    const bool transaction = !Transaction::isOpen(d->database) && connection.transaction();
     const bool inserting = d->state == State::Insert;
     QVariantList key;
     const QVariantList oldOrder = inserting || !d->current() ? QVariantList() : d->current()->order;
@@ -1154,7 +1156,8 @@ bool TableCursor::deleteRecord()
     }
     QSqlDatabase connection = d->database.connection();
     QSqlQuery remove(connection);
-    const bool transaction = connection.transaction();
+    // Inside a Transaction of the session the write joins it and is committed with it.
+    const bool transaction = !Transaction::isOpen(d->database) && connection.transaction();
     bool ok = remove.prepare(QLatin1String("DELETE FROM ") + SchemaNames::quoted(SchemaNames::table(d->table))
                              + QLatin1String(" WHERE ") + where.join(QLatin1String(" AND ")));
     for (qsizetype i = 0; ok && i < binds.size(); ++i)
