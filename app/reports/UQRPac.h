@@ -20,9 +20,6 @@ public:
     void preview(QWidget *owner, qint16 &TotalPaginas);
 
 private:
-    void buildPageHeader(qreal width);
-    void buildColumns();
-
     PatientSelection m_selection;
     Reports::Report m_report;
 };
