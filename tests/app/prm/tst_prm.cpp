@@ -179,6 +179,7 @@ private Q_SLOTS:
     void deleteAsksFirst();
     void typingRules_data();
     void typingRules();
+    void monthCountOutOfRangeKeepsThePage();
     void pageLeftOrWindowClosedIsStored_data();
     void pageLeftOrWindowClosedIsStored();
     void patientWithoutQuestionnaireStoresNothing();
@@ -532,6 +533,32 @@ void tst_PRM::typingRules()
     const QList<QVariantMap> rows = rowsOf(database.database(), table);
     QCOMPARE(rows.size(), 1);
     QCOMPARE(rows.first().value(field), stored);
+}
+
+void tst_PRM::monthCountOutOfRangeKeepsThePage()
+{
+    TestDatabase database(QStringLiteral("sqlite"));
+    QString error;
+    QVERIFY2(database.create(&error), qPrintable(error));
+    PrmWindow prm(database.database(), addPatient(database.database(), QStringLiteral("ANA")));
+    prm.includeOne();
+    prm.showTab(Pagina2);
+    MessageBoxResponder boxes;
+    prm.typeInto("dbMesesAmamentando", "99999");
+    prm.showTab(Pagina3);
+    // The table refuses the number; the page stays in front, still being edited, and nothing is stored.
+    QVERIFY(!boxes.boxes().isEmpty());
+    QCOMPARE(boxes.last().icon, QMessageBox::Critical);
+    QCOMPARE(prm.pages()->currentIndex(), int(Pagina2));
+    QCOMPARE(prm.window()->page(2)->state(), TableCursor::State::Edit);
+    QVERIFY(rowsOf(database.database(), "PRM002").first().value("MesesAmamentando").isNull());
+
+    QLineEdit *months = prm.find<QLineEdit>("dbMesesAmamentando");
+    months->selectAll();
+    typeText(months, "6");
+    prm.showTab(Pagina3);
+    QCOMPARE(prm.pages()->currentIndex(), int(Pagina3));
+    QCOMPARE(rowsOf(database.database(), "PRM002").first().value("MesesAmamentando"), QVariant(6));
 }
 
 void tst_PRM::pageLeftOrWindowClosedIsStored_data()
