@@ -27,7 +27,8 @@ public:
     }
 
     DataError verify(const TableDef &table, const Progress &progress, int *level, QStringList *findings) override;
-    DataError rebuild(const TableDef &table, const WorkTables &work, const Progress &progress) override;
+    DataError rebuild(const TableDef &table, const WorkTables &work, const Progress &progress,
+                      QString *summary) override;
 
 private:
     static DataError engineError(const QSqlQuery &query) { return {DataError::Kind::Engine, query.lastError().text()}; }
@@ -152,7 +153,7 @@ DataError PostgresEngine::verify(const TableDef &table, const Progress &progress
 
 // The server keeps every row whole, so there are no leftovers: the indexes are rebuilt and the
 // table rewritten without its dead rows.
-DataError PostgresEngine::rebuild(const TableDef &table, const WorkTables &, const Progress &progress)
+DataError PostgresEngine::rebuild(const TableDef &table, const WorkTables &, const Progress &progress, QString *)
 {
     const QString name = SchemaNames::table(table);
     DataError error;

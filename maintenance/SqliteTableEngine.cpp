@@ -2,9 +2,14 @@
 
 #include "data/Database.h"
 #include "data/Schema.h"
+#include "data/PrivateFiles.h"
 #include "data/SchemaNames.h"
+#include "maintenance/PageRecovery.h"
 #include "maintenance/TableUtility.h"
 
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
 #include <QScopeGuard>
 #include <QSqlDriver>
 #include <QVariant>
@@ -143,7 +148,9 @@ public:
 
     QStringList storedTables(DataError *error) override;
     DataError verify(const TableDef &table, const Progress &progress, int *level, QStringList *findings) override;
-    DataError rebuild(const TableDef &table, const WorkTables &work, const Progress &progress) override;
+    DataError rebuild(const TableDef &table, const WorkTables &work, const Progress &progress,
+                      QString *summary) override;
+    DataError keepCopy(QString *path) override;
 
 private:
     DataError engineError() const { return {DataError::Kind::Engine, QString::fromUtf8(sqlite3_errmsg(m_db))}; }
@@ -168,6 +175,8 @@ private:
     bool createWorkTables(const QStringList &columns, const WorkTables &work, DataError *error);
     bool saveRows(const QString &table, const QStringList &columns, const std::set<qint64> &keys,
                   const WorkTables &work, DataError *error);
+    bool recoverPages(const QString &table, const QStringList &stored, const WorkTables &work, QString *summary,
+                      DataError *error);
     bool dropTable(const QString &table, DataError *error);
     bool refill(const TableDef &table, const QStringList &columns, const WorkTables &work, DataError *error);
     bool dropIfEmpty(const QString &table, DataError *error);
@@ -368,12 +377,16 @@ void SqliteEngine::walkTable(const QString &table, std::set<qint64> *keys)
         qint64 bad = last + 1;
         qint64 good = 0;
         bool found = false;
-        for (qint64 jump = 1; jump > 0 && bad <= Largest - jump; jump *= 2) {
+        // Doubling stops before it would overflow: a signed overflow is undefined and once made this
+        // search endless when the damage lay before every readable key.
+        for (qint64 jump = 1; bad <= Largest - jump; jump *= 2) {
             if (readableFrom(bad + jump)) {
                 good = bad + jump;
                 found = true;
                 break;
             }
+            if (jump > Largest / 2)
+                break;
         }
         if (!found)
             return;
@@ -498,6 +511,155 @@ bool SqliteEngine::saveRows(const QString &table, const QStringList &columns, co
             return false;
         }
     }
+    return true;
+}
+
+DataError SqliteEngine::keepCopy(QString *path)
+{
+    if (!m_db)
+        return noHandle();
+    const QString source = QString::fromUtf8(sqlite3_db_filename(m_db, "main"));
+    const QFileInfo file(source);
+    *path = file.dir().filePath(QStringLiteral("%1-antes-da-manutencao-%2.%3")
+                                    .arg(file.completeBaseName(),
+                                         QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd-HHmmss")),
+                                         file.suffix()));
+    const auto failed = [path](const QString &why) {
+        const DataError error{DataError::Kind::Engine,
+                              QStringLiteral("Não foi possível guardar a cópia %1 do banco de dados antes da "
+                                             "manutenção; nada foi reconstruído: %2")
+                                  .arg(QDir::toNativeSeparators(*path), why)};
+        QFile::remove(*path);
+        return error;
+    };
+    QString why;
+    if (QFileInfo::exists(*path) || !PrivateFiles::createFile(*path, &why))
+        return failed(why.isEmpty() ? QStringLiteral("o arquivo já existe") : why);
+    // Page by page through SQLite: a consistent copy that does not read the b-trees, so damaged
+    // pages are copied as they are.
+    sqlite3 *target = nullptr;
+    int rc = sqlite3_open_v2(path->toUtf8().constData(), &target, SQLITE_OPEN_READWRITE, nullptr);
+    if (rc == SQLITE_OK) {
+        sqlite3_backup *backup = sqlite3_backup_init(target, "main", m_db, "main");
+        if (backup) {
+            // A writer elsewhere holds the file for a moment at most; one that holds it longer wins.
+            int waits = 0;
+            do {
+                rc = sqlite3_backup_step(backup, 1024);
+                if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED)
+                    sqlite3_sleep(100);
+            } while (rc == SQLITE_OK || ((rc == SQLITE_BUSY || rc == SQLITE_LOCKED) && ++waits < 50));
+            sqlite3_backup_finish(backup);
+        }
+        rc = sqlite3_errcode(target);
+        why = QString::fromUtf8(sqlite3_errmsg(target));
+    } else {
+        why = target ? QString::fromUtf8(sqlite3_errmsg(target)) : QStringLiteral("sem memória");
+    }
+    sqlite3_close(target);
+    if (rc != SQLITE_OK && rc != SQLITE_DONE)
+        return failed(why);
+    return {};
+}
+
+bool SqliteEngine::recoverPages(const QString &table, const QStringList &stored, const WorkTables &work,
+                                QString *summary, DataError *error)
+{
+    // The pages are read from the file: every committed page must be there, not in the log.
+    Statement checkpoint(m_db, QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+    if (!checkpoint.prepared() || checkpoint.step() != SQLITE_ROW || checkpoint.int64(0) != 0) {
+        *summary = QStringLiteral("páginas não lidas: o registro de gravação do banco de dados está em uso");
+        return true;
+    }
+    checkpoint.restart();
+
+    PageRecovery::Table layout;
+    layout.columns = int(stored.size());
+    Statement roots(m_db, QStringLiteral("SELECT name, rootpage FROM sqlite_schema WHERE rootpage > 0"));
+    int rc;
+    while (roots.prepared() && (rc = roots.step()) == SQLITE_ROW) {
+        if (roots.text(0).compare(table, Qt::CaseInsensitive) == 0)
+            layout.root = quint32(roots.int64(1));
+        else
+            layout.otherRoots.append(quint32(roots.int64(1)));
+    }
+    layout.otherRoots.append(1); // the schema's own tree
+    Statement key(m_db, QStringLiteral("SELECT cid, upper(type) FROM pragma_table_info(?1) WHERE pk > 0"));
+    key.bind(1, table);
+    int keyColumns = 0;
+    while (key.prepared() && key.step() == SQLITE_ROW) {
+        ++keyColumns;
+        layout.rowidColumn = key.text(1) == QLatin1String("INTEGER") ? int(key.int64(0)) : -1;
+    }
+    if (keyColumns != 1)
+        layout.rowidColumn = -1;
+    if (layout.root == 0)
+        return true;
+
+    PageRecovery::Result found;
+    QString why;
+    if (!PageRecovery::recover(QString::fromUtf8(sqlite3_db_filename(m_db, "main")), layout, &found, &why)) {
+        *summary = QStringLiteral("páginas não lidas: %1").arg(why);
+        return true;
+    }
+
+    std::set<qint64> kept;
+    Statement keys(m_db, QStringLiteral("SELECT \"tv_rowid\" FROM %1").arg(quoted(work.backup)));
+    while (keys.prepared() && keys.step() == SQLITE_ROW)
+        kept.insert(keys.int64(0));
+    Statement keep(m_db, QStringLiteral("INSERT INTO %1 (\"tv_rowid\", %2) VALUES (%3)")
+                             .arg(quoted(work.backup), columnList(stored), placeholders(stored.size() + 1)));
+    Statement solved(m_db, QStringLiteral("DELETE FROM %1 WHERE \"tv_rowid\" = ?1").arg(quoted(work.problems)));
+    if (!keep.prepared() || !solved.prepared() || !exec(QStringLiteral("BEGIN IMMEDIATE"), error)) {
+        if (!error->isError())
+            *error = engineError();
+        return false;
+    }
+    int added = 0;
+    for (const PageRecovery::Row &row : std::as_const(found.rows)) {
+        if (!kept.insert(row.rowid).second)
+            continue;
+        keep.restart();
+        keep.bind(1, row.rowid);
+        for (qsizetype column = 0; column < row.values.size(); ++column) {
+            const QVariant &value = row.values.at(column);
+            const int at = int(column) + 2;
+            switch (value.typeId()) {
+            case QMetaType::LongLong:
+                sqlite3_bind_int64(keep.get(), at, value.toLongLong());
+                break;
+            case QMetaType::Double:
+                sqlite3_bind_double(keep.get(), at, value.toDouble());
+                break;
+            case QMetaType::QString:
+                keep.bind(at, value.toString());
+                break;
+            case QMetaType::QByteArray: {
+                const QByteArray bytes = value.toByteArray();
+                sqlite3_bind_blob(keep.get(), at, bytes.constData(), int(bytes.size()), SQLITE_TRANSIENT);
+                break;
+            }
+            default:
+                sqlite3_bind_null(keep.get(), at);
+            }
+        }
+        solved.restart();
+        solved.bind(1, row.rowid);
+        if (!run(keep, error) || !run(solved, error)) {
+            rollback();
+            return false;
+        }
+        ++added;
+    }
+    if (!exec(QStringLiteral("COMMIT"), error)) {
+        rollback();
+        return false;
+    }
+    if (added > 0 || found.damagedPages > 0)
+        *summary = QStringLiteral("%1 registro(s) lido(s) direto das páginas, fora da ordem da tabela; %2 página(s) "
+                                  "danificada(s)")
+                       .arg(added)
+                       .arg(found.damagedPages);
     return true;
 }
 
@@ -645,7 +807,8 @@ bool SqliteEngine::restoreCounters(const Counters &counters, DataError *error)
     return true;
 }
 
-DataError SqliteEngine::rebuild(const TableDef &table, const WorkTables &work, const Progress &progress)
+DataError SqliteEngine::rebuild(const TableDef &table, const WorkTables &work, const Progress &progress,
+                                QString *summary)
 {
     if (!m_db)
         return noHandle();
@@ -675,6 +838,9 @@ DataError SqliteEngine::rebuild(const TableDef &table, const WorkTables &work, c
         return error;
     }
     if (!saveRows(name, columns, keys, work, &error))
+        return error;
+    // What the table's order no longer reaches may still lie whole on its pages.
+    if (!recoverPages(name, stored, work, summary, &error))
         return error;
 
     bool rebuilt = exec(QStringLiteral("BEGIN IMMEDIATE"), &error) && dropTable(name, &error)

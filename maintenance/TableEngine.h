@@ -32,7 +32,16 @@ public:
     // Error level as TableUtility::Level; findings are one line each.
     virtual DataError verify(const TableDef &table, const Progress &progress, int *level,
                              QStringList *findings) = 0;
-    virtual DataError rebuild(const TableDef &table, const WorkTables &work, const Progress &progress) = 0;
+    // What the rebuild found worth telling (rows read straight from the pages) goes to *summary.
+    virtual DataError rebuild(const TableDef &table, const WorkTables &work, const Progress &progress,
+                              QString *summary) = 0;
+    // Keeps a dated copy of the whole database beside it before anything is rebuilt; *path names it
+    // (empty where the backend keeps its own, as a server does).
+    virtual DataError keepCopy(QString *path)
+    {
+        path->clear();
+        return {};
+    }
 
 protected:
     // The columns and index names the catalogue layout gives the stored table.

@@ -5,6 +5,7 @@
 #include "data/SchemaNames.h"
 #include "maintenance/TableEngine.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 namespace {
@@ -174,6 +175,23 @@ DataError TableUtility::rebuildTable(Handle handle, const QString &table, const 
     const WorkTables work{workTableName(backupTable, layout), workTableName(keyViolationTable, layout),
                           workTableName(problemTable, layout)};
     const auto progress = [this](int percent, int phase) { report(percent, phase); };
-    return whileLocked(*current, *definition,
-                       [&] { return TableEngine::create(*current->database)->rebuild(layout, work, progress); });
+    m_rebuildSummary.clear();
+    const std::unique_ptr<TableEngine> engine = TableEngine::create(*current->database);
+    QString copy;
+    if (!m_copyKept) {
+        // Nothing is rebuilt without a copy of the database as it was.
+        if (const DataError error = engine->keepCopy(&copy); error.isError())
+            return error;
+        m_copyKept = true;
+    }
+    QString summary;
+    const DataError result = whileLocked(*current, *definition,
+                                         [&] { return engine->rebuild(layout, work, progress, &summary); });
+    QStringList notes;
+    if (!copy.isEmpty())
+        notes << QStringLiteral("cópia do banco de dados antes da manutenção: %1").arg(QDir::toNativeSeparators(copy));
+    if (!summary.isEmpty())
+        notes << summary;
+    m_rebuildSummary = notes.join(QStringLiteral("; "));
+    return result;
 }

@@ -75,13 +75,21 @@ public:
 
     DataError descriptorCount(Handle handle, const QString &table, DescriptorCounts *counts);
     DataError fillDescriptor(Handle handle, TableDescriptor *descriptor, const QString &table);
-    // Rebuilds the table into a fresh copy with its indexes and packs the location. The old rows are
-    // kept first in the backup work table; rows that repeat a unique key go to the key-violation work
+    // Rebuilds the table into a fresh copy with its indexes and packs the location. The first rebuild of
+    // a run keeps a dated copy of the database file beside it before changing anything. The old rows
+    // (on SQLite also those read straight from pages that the table's damaged tree no longer reaches)
+    // are kept first in the backup work table; rows that repeat a unique key go to the key-violation work
     // table, rows that cannot be read to the problem work table. The work tables are named after the
     // given names and the table.
     DataError rebuildTable(Handle handle, const QString &table, const QString &backupTable,
                            const QString &keyViolationTable, const QString &problemTable,
                            const TableDescriptor &descriptor);
+
+    // What the last rebuild found worth telling beyond success: the copy of the database kept before
+    // the first rebuild, rows read straight from the pages.
+    QString rebuildSummary() const { return m_rebuildSummary; }
+    // A new run: its first rebuild keeps a new copy of the database first.
+    void startRun() { m_copyKept = false; }
 
     // Installs the progress callback; an empty one removes it.
     void setProgress(Progress progress) { m_progress = std::move(progress); }
@@ -108,4 +116,6 @@ private:
     bool m_databaseFound = false;
     Progress m_progress;
     QStringList m_findings;
+    QString m_rebuildSummary;
+    bool m_copyKept = false;
 };

@@ -10,7 +10,9 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QListWidget>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
@@ -102,6 +104,11 @@ TFormTabrix::TFormTabrix(QWidget *parent)
     m_pbRebuild = phaseBar(QStringLiteral("PBRebuild"), this);
     m_tabelaLB = statusLabel(QStringLiteral("TabelaLB"), this);
     m_messageLB = statusLabel(QStringLiteral("MessageLB"), this);
+    m_resultados = new QListWidget(this);
+    m_resultados->setObjectName(QStringLiteral("lbResultados"));
+    m_resultados->setAccessibleName(QStringLiteral("Resultados"));
+    m_resultados->setMinimumHeight(m_resultados->fontMetrics().lineSpacing() * 8);
+    m_resultados->setWordWrap(true);
     m_btIniciar = new QPushButton(style()->standardIcon(QStyle::SP_DialogOkButton), QStringLiteral("iniciar"), this);
     m_btIniciar->setObjectName(QStringLiteral("btIniciar"));
     m_btFechar = new QPushButton(QStringLiteral("&Fechar"), this);
@@ -115,6 +122,7 @@ TFormTabrix::TFormTabrix(QWidget *parent)
               QStringLiteral("GroupStatus")),
         group(QStringLiteral(" Tabela "), Column { m_tabelaLB }, QStringLiteral("GroupTabela")),
         group(QStringLiteral(" Mensagens "), Column { m_messageLB }, QStringLiteral("GroupMensagens")),
+        group(QStringLiteral(" Resultados "), Column { m_resultados }, QStringLiteral("GroupResultados")),
         Row { Stretch(), m_btIniciar, m_btFechar },
     }.attachTo(this);
     setFixedSize(sizeHint());
@@ -181,6 +189,34 @@ void TFormTabrix::closeEvent(QCloseEvent *event)
         QWidget::closeEvent(event);
 }
 
+// While a run works, what the user types or clicks in this window is dropped, not queued for later:
+// an Esc pressed meanwhile would otherwise close the window the moment the run ends.
+bool TFormTabrix::eventFilter(QObject *watched, QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::ShortcutOverride:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::Wheel:
+        if (auto *widget = qobject_cast<QWidget *>(watched); widget && widget->window() == this)
+            return true;
+        break;
+    default:
+        break;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void TFormTabrix::addResult(const QString &text)
+{
+    m_resultados->addItem(text);
+    m_resultados->scrollToBottom();
+    m_resultados->repaint();
+}
+
 void TFormTabrix::clearStatus()
 {
     for (QProgressBar *bar : {m_pbHeader, m_pbIndexes, m_pbData, m_pbRebuild})
@@ -222,23 +258,32 @@ void TFormTabrix::CallbackProgress(int percent, int phase)
 void TFormTabrix::btIniciarClick()
 {
     m_running = true;
+    qApp->installEventFilter(this);
     setButtonsEnabled(false);
     m_barra1->setValue(0);
+    m_resultados->clear();
+    m_util->utility().startRun();
+    const auto endRun = [this] {
+        // Input that arrived during the run is delivered now, to the filter that drops it.
+        QCoreApplication::processEvents();
+        qApp->removeEventFilter(this);
+        m_running = false;
+        setButtonsEnabled(true);
+    };
     for (const QString &table : std::as_const(m_tables)) {
         const DataError error = maintainTable(table);
         m_util->utility().setProgress({});
         if (error.isError()) {
+            addResult(QStringLiteral("%1: manutenção interrompida – %2").arg(table, error.text));
+            endRun();
             MostraErro(error.text, this);
-            m_running = false;
-            setButtonsEnabled(true);
             return;
         }
         m_barra1->setValue(qMin(m_barra1->maximum(), m_barra1->value() + 6));
     }
     m_barra1->setValue(100);
     m_messageLB->setText(QStringLiteral("Fim da manutenção das tabelas !"));
-    m_running = false;
-    setButtonsEnabled(true);
+    endRun();
 }
 
 DataError TFormTabrix::maintainTable(const QString &table)
@@ -257,6 +302,8 @@ DataError TFormTabrix::maintainTable(const QString &table)
         // A failed verification leaves the line empty; the rebuild's own verification decides.
         m_messageLB->setText(verified.isError() ? QString() : verificationText(level));
         m_messageLB->setToolTip(utility.findings().join(QLatin1Char('\n')));
+        m_verified = verified.isError() ? QStringLiteral("verificação falhou (%1)").arg(verified.text)
+                                        : QStringLiteral("nível %1, %2").arg(level).arg(verificationText(level));
         repaint();
     }
     return rebuildTable(table);
@@ -276,13 +323,16 @@ DataError TFormTabrix::rebuildTable(const QString &table)
         return error;
 
     DescriptorCounts counts;
-    if (utility.descriptorCount(m_util->handle(), table, &counts).isError())
+    if (const DataError error = utility.descriptorCount(m_util->handle(), table, &counts); error.isError()) {
+        addResult(QStringLiteral("%1: %2; deixada como está – %3").arg(table, m_verified, error.text));
         return {};
+    }
     TableDescriptor descriptor;
     descriptor.counts = counts;
     descriptor.fields.resize(counts.fields);
     descriptor.indexes.resize(counts.indexes);
-    if (utility.fillDescriptor(m_util->handle(), &descriptor, table).isError()) {
+    if (const DataError error = utility.fillDescriptor(m_util->handle(), &descriptor, table); error.isError()) {
+        addResult(QStringLiteral("%1: %2; erro na compactação da tabela – %3").arg(table, m_verified, error.text));
         MostraErro(QStringLiteral("Erro na compactação da tabela"), this);
         return {};
     }
@@ -291,6 +341,11 @@ DataError TFormTabrix::rebuildTable(const QString &table)
     m_messageLB->setText(rebuilt.isError() ? QStringLiteral("Reindexação sem sucesso.")
                                            : QStringLiteral("Reindexação efetuada com suscesso."));
     m_messageLB->setToolTip(rebuilt.text);
+    QString outcome = rebuilt.isError() ? QStringLiteral("reindexação sem sucesso – %1").arg(rebuilt.text)
+                                        : QStringLiteral("reindexação efetuada com sucesso");
+    if (!rebuilt.isError() && !utility.rebuildSummary().isEmpty())
+        outcome += QStringLiteral(" (%1)").arg(utility.rebuildSummary());
+    addResult(QStringLiteral("%1: %2; %3").arg(table, m_verified, outcome));
     repaint();
     return {};
 }

@@ -12,6 +12,7 @@
 
 class AnalogClock;
 class QLabel;
+class QListWidget;
 class QProgressBar;
 class QPushButton;
 class QTimer;
@@ -67,6 +68,9 @@ private:
     DataError rebuildTable(const QString &table);
     void clearStatus();
     void setButtonsEnabled(bool enabled);
+    // One line per table in the results list, kept after the run.
+    void addResult(const QString &text);
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
     QStringList m_tables;
     std::unique_ptr<TBDEUtil> m_util;
@@ -82,6 +86,8 @@ private:
     QProgressBar *m_pbRebuild = nullptr;
     QLabel *m_tabelaLB = nullptr;
     QLabel *m_messageLB = nullptr;
+    QListWidget *m_resultados = nullptr;
+    QString m_verified; // the current table's verification text with its level
     QPushButton *m_btIniciar = nullptr;
     QPushButton *m_btFechar = nullptr;
 };

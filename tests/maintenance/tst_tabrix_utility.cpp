@@ -166,33 +166,53 @@ void tst_TabrixUtility::healthyTableKeepsItsRows()
 void tst_TabrixUtility::damagedPageLosesNoReadableRow_data()
 {
     QTest::addColumn<QString>("damaged"); // the b-tree that gets a broken page
+    QTest::addColumn<QString>("pageType"); // dbstat's kind of that page
     QTest::addColumn<int>("level");
-    QTest::addColumn<bool>("rowsLost");
-    QTest::newRow("page of the table") << QStringLiteral("medicos") << int(TableUtility::CheckManually) << true;
-    QTest::newRow("page of an index") << QStringLiteral("tv_medicos_inome") << int(TableUtility::Repairable) << false;
+    QTest::addColumn<bool>("rowsLost");   // rows that SQLite's own reads no longer reach
+    QTest::addColumn<bool>("keepsAll");   // the rebuild still keeps every row
+    QTest::addColumn<int>("rows");        // an interior page below the root needs a tree of three levels
+    QTest::newRow("leaf page of the table") << QStringLiteral("medicos") << QStringLiteral("leaf")
+                                            << int(TableUtility::CheckManually) << true << false << 3000;
+    // Its leaves are whole: read straight from the pages, no row is lost.
+    QTest::newRow("interior page of the table") << QStringLiteral("medicos") << QStringLiteral("internal")
+                                                << int(TableUtility::CheckManually) << true << true << 15000;
+    QTest::newRow("page of an index") << QStringLiteral("tv_medicos_inome") << QStringLiteral("leaf")
+                                      << int(TableUtility::Repairable) << false << true << 3000;
 }
 
 void tst_TabrixUtility::damagedPageLosesNoReadableRow()
 {
     QFETCH(QString, damaged);
+    QFETCH(QString, pageType);
     QFETCH(int, level);
     QFETCH(bool, rowsLost);
+    QFETCH(bool, keepsAll);
+    QFETCH(int, rows);
     TestDatabase database(QStringLiteral("sqlite"));
     QString error;
     QVERIFY2(database.create(&error), qPrintable(error));
     const TableDef &medicos = *Catalog::table(QStringLiteral("Medicos"));
     QSqlDatabase connection = database.database().connection();
     QVERIFY(connection.transaction());
-    for (int i = 0; i < 3000; ++i) {
+    for (int i = 0; i < rows; ++i) {
         QVERIFY2(Schema::insertRow(database.database(), medicos,
                                    {{QStringLiteral("Nome"), QStringLiteral("MÉDICO %1").arg(i, 4, 10, QLatin1Char('0'))},
                                     {QStringLiteral("Numero"), QString::number(i)},
                                     {QStringLiteral("UF"), QStringLiteral("RJ")},
-                                    {QStringLiteral("Especialidade"), QStringLiteral("CLÍNICA GERAL")}},
+                                    {QStringLiteral("Endereco"), QStringLiteral("RUA DA CONCEIÇÃO %1, SALA %2").arg(i).arg(i % 97)},
+                                    {QStringLiteral("Bairro"), QStringLiteral("CENTRO")},
+                                    {QStringLiteral("Cidade"), QStringLiteral("NITERÓI")},
+                                    {QStringLiteral("Email"), QStringLiteral("medico%1@consultorio.example.com.br").arg(i)},
+                                    {QStringLiteral("Especialidade"), QStringLiteral("CLÍNICA GERAL E MEDICINA DE FAMÍLIA")}},
                                    &error),
                  qPrintable(error));
     }
     QVERIFY(connection.commit());
+    // The copy below is of the file alone: every committed page goes there from the log first.
+    QSqlQuery checkpoint(connection);
+    QVERIFY(checkpoint.exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)")) && checkpoint.next());
+    QCOMPARE(checkpoint.value(0).toInt(), 0);
+    checkpoint.finish();
 
     // The damage goes into a copy, as a user would first copy a file that misbehaves.
     AliasSettings copy = database.settings();
@@ -203,14 +223,18 @@ void tst_TabrixUtility::damagedPageLosesNoReadableRow()
     QMap<qint64, QVariantList> original;
     qint64 page = 0;
     int pageSize = 0;
+    QByteArray damagedPage;
     {
         const RawFile file(databaseFile(copy));
         original = file.rows(QStringLiteral("medicos"));
         pageSize = file.value(QStringLiteral("PRAGMA page_size")).toInt();
-        page = file.value(QStringLiteral("SELECT pageno FROM dbstat WHERE name = '%1' AND pagetype = 'leaf' "
-                                         "ORDER BY pageno LIMIT 1 OFFSET 5").arg(damaged)).toLongLong();
+        page = file.value(QStringLiteral("SELECT pageno FROM dbstat WHERE name = '%1' AND pagetype = '%2' "
+                                         "AND path <> '/' ORDER BY pageno LIMIT 1 OFFSET %3")
+                              .arg(damaged, pageType, pageType == QLatin1String("leaf") ? QStringLiteral("5")
+                                                                                         : QStringLiteral("0")))
+                   .toLongLong();
     }
-    QCOMPARE(original.size(), 3000);
+    QCOMPARE(original.size(), rows);
     QVERIFY(page > 1 && pageSize > 0);
     {
         QFile file(databaseFile(copy));
@@ -221,6 +245,8 @@ void tst_TabrixUtility::damagedPageLosesNoReadableRow()
             byte = char(~byte);
         QVERIFY(file.seek((page - 1) * pageSize));
         QCOMPARE(file.write(header), qint64(8));
+        QVERIFY(file.seek((page - 1) * pageSize));
+        damagedPage = file.read(pageSize);
     }
     // What can still be read, row by row, straight from the damaged file.
     QSet<qint64> readable;
@@ -253,17 +279,28 @@ void tst_TabrixUtility::damagedPageLosesNoReadableRow()
     QCOMPARE(found, int(TableUtility::NoErrors));
     VERIFY_DATA(utility.exit(handle));
 
+    const QSet<qint64> expected = keepsAll ? QSet<qint64>(original.keyBegin(), original.keyEnd()) : readable;
     const RawFile file(databaseFile(copy));
     const QMap<qint64, QVariantList> rebuilt = file.rows(QStringLiteral("medicos"));
-    QCOMPARE(QSet<qint64>(rebuilt.keyBegin(), rebuilt.keyEnd()), readable);
+    QCOMPARE(QSet<qint64>(rebuilt.keyBegin(), rebuilt.keyEnd()), expected);
     for (auto it = rebuilt.cbegin(); it != rebuilt.cend(); ++it)
         QCOMPARE(it.value(), original.value(it.key()));
     const QMap<qint64, QVariantList> backup = file.rows(QStringLiteral("tv_backup_medicos"), QStringLiteral("tv_rowid"));
-    QCOMPARE(QSet<qint64>(backup.keyBegin(), backup.keyEnd()), readable);
+    QCOMPARE(QSet<qint64>(backup.keyBegin(), backup.keyEnd()), expected);
     // Rows known only from the indexes are named in the problem table.
     const QMap<qint64, QVariantList> problems = file.rows(QStringLiteral("tv_problem_medicos"), QStringLiteral("tv_rowid"));
     for (auto it = original.cbegin(); it != original.cend(); ++it)
-        QVERIFY(readable.contains(it.key()) != problems.contains(it.key()));
+        QVERIFY(expected.contains(it.key()) != problems.contains(it.key()));
+    // The database as it was before the rebuild is kept beside it, with the date in its name.
+    const QStringList copies = QDir(copy.dataDirectory).entryList({QStringLiteral("Tervane-antes-da-manutencao-*.sqlite")});
+    QCOMPARE(copies.size(), 1);
+    QVERIFY2(utility.rebuildSummary().contains(copies.first()), qPrintable(utility.rebuildSummary()));
+    {
+        QFile kept(QDir(copy.dataDirectory).filePath(copies.first()));
+        QVERIFY(kept.open(QIODevice::ReadOnly));
+        QVERIFY(kept.seek((page - 1) * pageSize));
+        QCOMPARE(kept.read(pageSize), damagedPage);
+    }
     QCOMPARE(file.value(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
 }
 

@@ -6,8 +6,11 @@
 #include "maintenance/TableUtility.h"
 #include "maintenance/UTabrixTabelas.h"
 
+#include <QApplication>
 #include <QDir>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QListWidget>
 #include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
@@ -71,6 +74,7 @@ private Q_SLOTS:
     void missingIndexStillVerifiesSuccessfully();
     void emptyDataDirectoryEndsAtOnce();
     void escapeDuringRunDoesNothing();
+    void everyTableKeepsItsLevelAndOutcome();
     void verificationTexts_data();
     void verificationTexts();
     void progressMovesOnlyItsPhaseBar_data();
@@ -221,6 +225,13 @@ void tst_TabrixWindow::escapeDuringRunDoesNothing()
     int pressed = 0;
     bool visibleAfterEscape = true;
     connect(child<QProgressBar>(form, "PBData"), &QProgressBar::valueChanged, this, [&](int) {
+        if (pressed == 0) {
+            // A key pressed while the run keeps the window busy waits in the event queue until the run
+            // ends; then it must not close the window either.
+            QWidget *target = QApplication::focusWidget() ? QApplication::focusWidget() : &form;
+            QCoreApplication::postEvent(target, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+            QCoreApplication::postEvent(target, new QKeyEvent(QEvent::KeyRelease, Qt::Key_Escape, Qt::NoModifier));
+        }
         if (pressed++ < 3) {
             QTest::keyClick(&form, Qt::Key_Escape);
             visibleAfterEscape = visibleAfterEscape && form.isVisible();
@@ -229,10 +240,44 @@ void tst_TabrixWindow::escapeDuringRunDoesNothing()
     QTest::mouseClick(child<QPushButton>(form, "btIniciar"), Qt::LeftButton);
     QVERIFY(pressed >= 3);
     QVERIFY(visibleAfterEscape);
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents();
     QCOMPARE(child<QLabel>(form, "MessageLB")->text(), EndText);
     QVERIFY(form.isVisible());
     QTest::keyClick(&form, Qt::Key_Escape);
     QVERIFY(!form.isVisible());
+}
+
+// The end text no longer hides what each table showed: every table's level and outcome stay listed.
+void tst_TabrixWindow::everyTableKeepsItsLevelAndOutcome()
+{
+    TestDatabase database(QStringLiteral("sqlite"));
+    QString error;
+    QVERIFY2(database.create(&error), qPrintable(error));
+    QSqlQuery query(database.database().connection());
+    TERVANE_VERIFY_SQL(query, exec(QStringLiteral("DROP INDEX \"tv_clientes_icliente\"")));
+    const QStringList all = tableNames(database.settings());
+
+    MessageBoxResponder boxes;
+    TFormTabrix form;
+    form.show();
+    QTest::mouseClick(child<QPushButton>(form, "btIniciar"), Qt::LeftButton);
+    QCOMPARE(child<QLabel>(form, "MessageLB")->text(), EndText);
+    auto *results = child<QListWidget>(form, "lbResultados");
+    QVERIFY(results);
+    QCOMPARE(results->count(), all.size());
+    for (int i = 0; i < results->count(); ++i) {
+        const QString line = results->item(i)->text();
+        QVERIFY2(line.startsWith(all.at(i) + QLatin1Char(':')), qPrintable(line));
+        QVERIFY2(line.contains(QStringLiteral("reindexação efetuada com sucesso")), qPrintable(line));
+        const QString level = all.at(i) == QLatin1String("Clientes") ? QStringLiteral("nível 1, ")
+                                                                        : QStringLiteral("nível 0, ");
+        QVERIFY2(line.contains(level + VerifiedText), qPrintable(line));
+    }
+    // The first rebuild names the copy of the database kept before it.
+    QVERIFY2(results->item(0)->text().contains(QStringLiteral("Tervane-antes-da-manutencao-")),
+             qPrintable(results->item(0)->text()));
+    QVERIFY(results->isVisible());
 }
 
 void tst_TabrixWindow::verificationTexts_data()
