@@ -165,7 +165,7 @@ void TFormConsultas::createLayout()
     setTabOrder(m_mskHora, m_comboPac);
     setTabOrder(m_comboPac, m_grid);
     Accessibility::nameControls(this);
-    resize(820, 600);
+    resize(sizeHint().expandedTo(QSize(820, 600)));
 }
 
 QToolButton *TFormConsultas::addToolButton(const char *name, const QString &caption,

@@ -126,14 +126,14 @@ QWidget *tst_DefaultSizes::windowOpenedBy(QAction *item)
     const QSet<QWidget *> before = openWindows(*m_main);
     item->trigger();
     QWidget *opened = nullptr;
-    QTest::qWaitFor([&] {
+    const bool found = QTest::qWaitFor([&] {
         for (QWidget *window : openWindows(*m_main)) {
             if (!before.contains(window) && window != m_main.get() && window->isVisible())
                 opened = window;
         }
         return opened != nullptr;
     });
-    return opened;
+    return found ? opened : nullptr;
 }
 
 void tst_DefaultSizes::expectNothingCut(QWidget *window)
@@ -153,6 +153,9 @@ void tst_DefaultSizes::menuWindowOpensWithNothingCut_data()
     QTest::newRow("Configurações") << QStringLiteral("Configuracoes1");
     QTest::newRow("Relação de pacientes") << QStringLiteral("Relaodeclientes1");
     QTest::newRow("Exportar e-mails") << QStringLiteral("Exportaremails1");
+    QTest::newRow("Aniversariantes") << QStringLiteral("Aniversariantes1");
+    QTest::newRow("Pacientes novos") << QStringLiteral("Clientesnovos1");
+    QTest::newRow("Pacientes inativos") << QStringLiteral("Clientesinativos1");
     QTest::newRow("Calendário") << QStringLiteral("Calendrio1");
     QTest::newRow("Sobre") << QStringLiteral("Sobre1");
 }
