@@ -1082,7 +1082,9 @@ bool TableCursor::post()
     // Made before the transaction so that it is freed after the rollback of a refused write.
     QSqlQuery statement(connection);
     // Inside a Transaction of the session the write joins it and is committed with it.
-    const bool transaction = !Transaction::isOpen(d->database) && connection.transaction();
+    const bool joined = Transaction::isOpen(d->database);
+    const bool transaction = !joined && connection.transaction();
+    const bool marked = joined && Transaction::markWrite(d->database);
     const bool inserting = d->state == State::Insert;
     QVariantList key;
     const QVariantList oldOrder = inserting || !d->current() ? QVariantList() : d->current()->order;
@@ -1091,6 +1093,8 @@ bool TableCursor::post()
         ok = d->fail(DataError::Kind::Engine, connection.lastError().text());
     if (!ok && transaction)
         connection.rollback();
+    if (marked)
+        Transaction::endWrite(d->database, ok);
     locks.endWrite(d->lockName, this);
     if (!ok)
         return false;
@@ -1157,7 +1161,9 @@ bool TableCursor::deleteRecord()
     QSqlDatabase connection = d->database.connection();
     QSqlQuery remove(connection);
     // Inside a Transaction of the session the write joins it and is committed with it.
-    const bool transaction = !Transaction::isOpen(d->database) && connection.transaction();
+    const bool joined = Transaction::isOpen(d->database);
+    const bool transaction = !joined && connection.transaction();
+    const bool marked = joined && Transaction::markWrite(d->database);
     bool ok = remove.prepare(QLatin1String("DELETE FROM ") + SchemaNames::quoted(SchemaNames::table(d->table))
                              + QLatin1String(" WHERE ") + where.join(QLatin1String(" AND ")));
     for (qsizetype i = 0; ok && i < binds.size(); ++i)
@@ -1169,6 +1175,8 @@ bool TableCursor::deleteRecord()
         ok = d->fail(DataError::Kind::Engine, connection.lastError().text());
     if (!ok && transaction)
         connection.rollback();
+    if (marked)
+        Transaction::endWrite(d->database, ok);
     locks.endWrite(d->lockName, this);
     if (!hadLock)
         locks.unlockRecord(d->lockName, key, this);

@@ -6,6 +6,7 @@
 #include <QSet>
 #include <QSqlDatabase>
 #include <QSqlError>
+#include <QSqlQuery>
 
 namespace {
 
@@ -95,4 +96,17 @@ bool Transaction::isOpen(const Database &database)
 {
     const QMutexLocker lock(&openMutex());
     return openSessions().contains(&database);
+}
+
+bool Transaction::markWrite(Database &database)
+{
+    return QSqlQuery(database.connection()).exec(QStringLiteral("SAVEPOINT tv_write"));
+}
+
+void Transaction::endWrite(Database &database, bool written)
+{
+    QSqlQuery query(database.connection());
+    if (!written)
+        query.exec(QStringLiteral("ROLLBACK TO SAVEPOINT tv_write"));
+    query.exec(QStringLiteral("RELEASE SAVEPOINT tv_write"));
 }

@@ -27,6 +27,12 @@ public:
     // being committed on its own.
     static bool isOpen(const Database &database);
 
+    // Around one write that joins the open Transaction: a refused write is undone alone, so the
+    // transaction stays usable and the write's locks can be given back (on PostgreSQL a failed statement
+    // would otherwise refuse every later one until the rollback). False when no mark could be set.
+    static bool markWrite(Database &database);
+    static void endWrite(Database &database, bool written);
+
 private:
     Database &m_database;
     bool m_active = false;

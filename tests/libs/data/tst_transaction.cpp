@@ -35,6 +35,8 @@ private Q_SLOTS:
     void commitStoresTheWritesOfEveryCursor();
     void rollbackDropsThemAll_data();
     void rollbackDropsThemAll();
+    void refusedWriteLeavesTheTransactionUsable_data() { DataTestSupport::addBackendRows(); }
+    void refusedWriteLeavesTheTransactionUsable();
     void oneAtATime_data() { DataTestSupport::addBackendRows(); }
     void oneAtATime();
 };
@@ -107,6 +109,33 @@ void tst_Transaction::rollbackDropsThemAll()
     QVERIFY2(other, qPrintable(error));
     QCOMPARE(rowsIn(*other, "PRM"), before + 1);
     QCOMPARE(rowsIn(*other, "PRM001"), before);
+}
+
+void tst_Transaction::refusedWriteLeavesTheTransactionUsable()
+{
+    TERVANE_TEST_DATABASE(database);
+    QString error;
+    TableCursor page(database.database(), "PRM001");
+    QVERIFY(page.open());
+    Transaction transaction(database.database());
+    QVERIFY2(transaction.begin(&error), qPrintable(error));
+    QVERIFY(page.insert() && page.setValue("Questionario", 1) && page.post());
+    // One row per questionnaire: the second is refused, alone.
+    QVERIFY(page.insert() && page.setValue("Questionario", 1));
+    QVERIFY(!page.post());
+    QCOMPARE(page.lastError().kind, DataError::Kind::KeyViolation);
+    QVERIFY(page.cancel());
+    QVERIFY2(page.insert() && page.setValue("Questionario", 2) && page.post(), qPrintable(page.lastError().text));
+    QVERIFY2(transaction.commit(&error), qPrintable(error));
+
+    const std::unique_ptr<Database> other = database.openAnother(&error);
+    QVERIFY2(other, qPrintable(error));
+    QCOMPARE(rowsIn(*other, "PRM001"), 2);
+    // The refused write gave its hold on the table back.
+    TableCursor elsewhere(*other, "PRM001");
+    QVERIFY(elsewhere.open());
+    QVERIFY2(elsewhere.lockTable(), qPrintable(elsewhere.lastError().text));
+    elsewhere.unlockTable();
 }
 
 void tst_Transaction::oneAtATime()
