@@ -4,6 +4,7 @@
 #include "data/Database.h"
 #include "kit/FormLayout.h"
 #include "kit/KeyPreview.h"
+#include "kit/MostraFalha.h"
 #include "kit/PasswordEdit.h"
 #include "data/PasswordHash.h"
 #include "kit/RotinasGerais.h"
@@ -34,12 +35,12 @@ QPushButton *newButton(const QString &name, const QString &caption, QStyle::Stan
     return button;
 }
 
-// An engine failure is shown with the engine's own text; false when there was one.
+// An engine failure is shown with the engine's own text after what failed; false when there was one.
 bool noEngineError(const TableCursor *cursor, QWidget *owner)
 {
     if (cursor->lastError().kind == DataError::Kind::None)
         return true;
-    MostraErro(cursor->lastError().text, owner);
+    MostraFalha(QStringLiteral("ler a tabela %1").arg(cursor->tableName()), cursor->lastError().text, owner);
     return false;
 }
 

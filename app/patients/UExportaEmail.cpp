@@ -5,6 +5,7 @@
 #include "data/Database.h"
 #include "kit/FormLayout.h"
 #include "kit/KeyPreview.h"
+#include "kit/MostraFalha.h"
 #include "data/Query.h"
 #include "kit/RotinasGerais.h"
 #include "kit/Windows1252.h"
@@ -152,7 +153,7 @@ void TFormExportarEmail::fillCounts()
         QString error;
         const int count = patients.count(&error);
         if (count < 0) {
-            MostraErro(error, this);
+            MostraFalha(QStringLiteral("contar os pacientes"), error, this);
             return;
         }
         box->setText(QString::number(count));
