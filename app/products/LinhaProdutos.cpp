@@ -1,0 +1,145 @@
+#include "products/LinhaProdutos.h"
+
+#include "data/TableCursor.h"
+#include "kit/Accessibility.h"
+#include "kit/FormLayout.h"
+#include "kit/KeyPreview.h"
+#include "kit/RotinasGerais.h"
+#include "kit/UpperLineEdit.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QStringList>
+
+namespace {
+const QString RecordInUse = QStringLiteral("Registro está sendo usado...!\nTente novamente!");
+}
+
+LineStatusWindow::LineStatusWindow(TableCursor *produtos, TableCursor *linhas, const QString &caption,
+                                   const QString &objectName, const char *actionName, const QString &actionCaption,
+                                   const QString &status, QWidget *parent)
+    : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTopHint)
+    , m_produtos(produtos)
+    , m_status(status)
+{
+    setObjectName(objectName);
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(caption);
+
+    m_comboLinha = new QComboBox(this);
+    m_comboLinha->setObjectName(QStringLiteral("ComboLinha"));
+    m_comboLinha->setEditable(true);
+    m_comboLinha->setInsertPolicy(QComboBox::NoInsert);
+    setUpperCaseTyping(m_comboLinha);
+    m_barra = new QProgressBar(this);
+    m_barra->setObjectName(QStringLiteral("Barra"));
+    m_barra->setRange(0, 100);
+    m_barra->setValue(0);
+    m_btAcao = Layouting::pushButton(actionName, actionCaption, this);
+    m_btFechar = Layouting::pushButton("btFechar", QStringLiteral("&Fechar"), this);
+    connect(m_btAcao, &QPushButton::clicked, this, &LineStatusWindow::run);
+    connect(m_btFechar, &QPushButton::clicked, this, &QWidget::close);
+
+    m_keys = new KeyPreview(this);
+    m_keys->bindKey(Qt::Key_Escape, m_btFechar);
+    m_keys->setEnterFocus(m_comboLinha, m_btAcao);
+
+    using namespace Layouting;
+    Column{
+        Form{"Linhas de produtos:", m_comboLinha},
+        group(QStringLiteral("Progresso"), Column{m_barra}),
+        Row{Stretch(), m_btAcao, m_btFechar},
+    }.attachTo(this);
+    Accessibility::nameControls(this);
+
+    fillLines(linhas);
+    m_comboLinha->setMinimumContentsLength(25);
+    resize(sizeHint().expandedTo(QSize(380, 0)));
+}
+
+void LineStatusWindow::fillLines(TableCursor *linhas)
+{
+    QStringList names;
+    if (linhas && linhas->isOpen()) {
+        bool walked = linhas->first();
+        while (walked && !linhas->isEmpty() && !linhas->eof()) {
+            names.append(linhas->value(QStringLiteral("Classificacao")).toString().toUpper());
+            walked = linhas->next();
+        }
+        if (!walked)
+            MostraErro(linhas->lastError().text, this);
+    }
+    names.sort(Qt::CaseInsensitive);
+    m_comboLinha->addItems(names);
+}
+
+void LineStatusWindow::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    m_comboLinha->setFocus();
+}
+
+LineStatusWindow::Result LineStatusWindow::applyStatus(TableCursor &produtos, const QString &codClass,
+                                                       const QString &status,
+                                                       const std::function<void(int step)> &progress)
+{
+    Result result;
+    const int total = produtos.recordCount();
+    const int every = qMax(1, total / 50);
+    const QString classField = QStringLiteral("CodClass");
+    bool walked = produtos.first();
+    for (int number = 1; walked && !produtos.isEmpty() && !produtos.eof(); ++number) {
+        if (produtos.value(classField).toString() == codClass) {
+            if (!produtos.edit()) {
+                const DataError error = produtos.lastError();
+                const bool inUse = error.kind == DataError::Kind::Locked || error.kind == DataError::Kind::Engine;
+                result.outcome = inUse ? Result::Outcome::RecordInUse : Result::Outcome::Failed;
+                result.error = error.text;
+                return result;
+            }
+            if (!produtos.setValue(QStringLiteral("Status"), status) || !produtos.post()) {
+                result.outcome = Result::Outcome::Failed;
+                result.error = produtos.lastError().text;
+                produtos.cancel();
+                return result;
+            }
+            ++result.changed;
+        }
+        if (progress && number % every == 0)
+            progress(2);
+        walked = produtos.next();
+    }
+    if (!walked) {
+        result.outcome = Result::Outcome::Failed;
+        result.error = produtos.lastError().text;
+    }
+    return result;
+}
+
+void LineStatusWindow::run()
+{
+    if (!m_produtos || !m_produtos->isOpen())
+        return;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    m_barra->setValue(0);
+    const QString codClass = m_comboLinha->currentText().left(2);
+    const Result result = applyStatus(*m_produtos, codClass, m_status, [this](int step) {
+        m_barra->setValue(qMin(m_barra->maximum(), m_barra->value() + step));
+    });
+    QApplication::restoreOverrideCursor();
+    switch (result.outcome) {
+    case Result::Outcome::Done:
+        m_barra->setValue(100);
+        close();
+        return;
+    case Result::Outcome::RecordInUse:
+        Mensagem(RecordInUse, this);
+        return;
+    case Result::Outcome::Failed:
+        MostraErro(result.error, this);
+        return;
+    }
+}

@@ -1,0 +1,8 @@
+#include "products/UDesativaLinha.h"
+
+TFormDesativaLinha::TFormDesativaLinha(TableCursor *produtos, TableCursor *linhas, QWidget *parent)
+    : LineStatusWindow(produtos, linhas, QStringLiteral("Desativação de Linha de Produto"),
+                       QStringLiteral("FormDesativaLinha"), "btDesativar", QStringLiteral("&Desativar"),
+                       QStringLiteral("Inativo"), parent)
+{
+}

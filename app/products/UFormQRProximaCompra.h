@@ -1,0 +1,45 @@
+#pragma once
+
+#include "kit/MainToolBarSuspender.h"
+
+#include <QDate>
+#include <QWidget>
+
+class Database;
+class KeyPreview;
+class QDateEdit;
+class QLineEdit;
+class QPushButton;
+class QTableView;
+class PurchaseListModel;
+
+// "Relatório de Próxima Compra": the purchases due on a chosen day, with the patients to call, and
+// their printed list.
+class TFormQRProximaCompra : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit TFormQRProximaCompra(Database &database, QWidget *parent = nullptr);
+
+    // "000012" for 12 rows.
+    static QString selecionadosText(int rows);
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void btSelecionarClick();
+    void btImprimirClick();
+
+    Database &m_database;
+    QDateEdit *m_dataRef = nullptr;
+    QTableView *m_grid = nullptr;
+    PurchaseListModel *m_model = nullptr;
+    QLineEdit *m_selecionados = nullptr;
+    QPushButton *m_btSelecionar = nullptr;
+    QPushButton *m_btImprimir = nullptr;
+    QPushButton *m_btFechar = nullptr;
+    KeyPreview *m_keys = nullptr;
+    MainToolBarSuspender m_mainToolBar;
+};

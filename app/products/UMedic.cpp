@@ -1,0 +1,346 @@
+#include "products/UMedic.h"
+
+#include "data/Database.h"
+#include "data/TableCursor.h"
+#include "forms/CursorGridModel.h"
+#include "forms/FieldBinder.h"
+#include "forms/RecordNavigator.h"
+#include "kit/Accessibility.h"
+#include "kit/CurrentCellDelegate.h"
+#include "kit/FormLayout.h"
+#include "kit/KeyPreview.h"
+#include "kit/RecordButtons.h"
+#include "kit/RotinasGerais.h"
+#include "kit/UpperLineEdit.h"
+#include "products/UAtivaLinha.h"
+#include "products/UDesativaLinha.h"
+#include "products/UProcuraProdutos.h"
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QToolBar>
+#include <QToolButton>
+
+namespace {
+
+const QString Descricao = QStringLiteral("Descricao");
+const QString Inativo = QStringLiteral("Inativo");
+
+// The product grid: the line is shown by its name, looked up in the few rows of the line table.
+class ProductGridModel : public CursorGridModel
+{
+public:
+    static constexpr int LineColumn = 4;
+
+    ProductGridModel(TableCursor *produtos, QObject *parent)
+        : CursorGridModel(produtos,
+                          {{QStringLiteral("CodBarra"), QStringLiteral("Código")},
+                           {Descricao, QStringLiteral("Descrição")},
+                           {QStringLiteral("Und_Embalagem"), QStringLiteral("Qtde")},
+                           {QStringLiteral("Usocontinuo"), QStringLiteral("Uso contínuo")},
+                           {QStringLiteral("CodClass"), QStringLiteral("Linha")},
+                           {QStringLiteral("Status"), QStringLiteral("Status")}},
+                          parent)
+    {}
+
+    void setLineNames(QHash<QString, QString> names) { m_lineNames = std::move(names); }
+
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        if (index.column() == LineColumn && role == Qt::DisplayRole)
+            return m_lineNames.value(CursorGridModel::data(index, Qt::EditRole).toString());
+        return CursorGridModel::data(index, role);
+    }
+
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override
+    {
+        if (orientation == Qt::Horizontal && role == Qt::TextAlignmentRole)
+            return int(Qt::AlignCenter);
+        return CursorGridModel::headerData(section, orientation, role);
+    }
+
+private:
+    QHash<QString, QString> m_lineNames;
+};
+
+QLineEdit *createEdit(const char *name, QWidget *parent)
+{
+    auto edit = new QLineEdit(parent);
+    edit->setObjectName(QLatin1String(name));
+    return edit;
+}
+
+QComboBox *createCombo(const char *name, const QStringList &items, QWidget *parent)
+{
+    auto combo = new QComboBox(parent);
+    combo->setObjectName(QLatin1String(name));
+    combo->addItems(items);
+    return combo;
+}
+
+} // namespace
+
+TFormMedic::TFormMedic(Database &database, QWidget *parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("FormMedic"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(QStringLiteral("Cadastro de Produtos"));
+
+    m_tbProdutos = new TableCursor(database, QStringLiteral("produtos"), this);
+    m_tbProdutos->setObjectName(QStringLiteral("tbProdutos"));
+    m_tbClassProduto = new TableCursor(database, QStringLiteral("ClassProduto"), this);
+    m_tbClassProduto->setObjectName(QStringLiteral("tbClassProduto"));
+    openTables();
+
+    createControls();
+    createGrid();
+    createLayout();
+}
+
+void TFormMedic::openTables()
+{
+    m_tbProdutos->setOrderByFields(Descricao);
+    for (TableCursor *table : {m_tbProdutos, m_tbClassProduto}) {
+        if (!table->open()) {
+            MostraErro(table->lastError().text, this);
+            return;
+        }
+    }
+}
+
+void TFormMedic::createControls()
+{
+    m_toolBar = new QToolBar(this);
+    m_toolBar->setObjectName(QStringLiteral("ToolBar1"));
+    m_toolBar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    m_btNav = new RecordNavigator(m_tbProdutos, this);
+    m_btNav->setObjectName(QStringLiteral("btNav"));
+    m_btNav->setHints({QStringLiteral("Primeiro"), QStringLiteral("Anterior"), QStringLiteral("Próximo"),
+                       QStringLiteral("Último")});
+    m_toolBar->addWidget(m_btNav);
+    m_btIncluir = addToolButton("btIncluir", QStringLiteral("F8 - Incluir"), QStringLiteral("Incluir produtos"),
+                                &TFormMedic::btIncluirClick);
+    m_btExcluir = addToolButton("btExcluir", QStringLiteral("Excluir"), QStringLiteral("Excluir produtos"),
+                                &TFormMedic::btExcluirClick);
+    m_btAlterar = addToolButton("btAlterar", QStringLiteral("Alterar"), QStringLiteral("Alterar produtos"),
+                                &TFormMedic::btAlterarClick);
+    m_btGravar = addToolButton("btGravar", QStringLiteral("F12 - Gravar"), QStringLiteral("Gravar dados"),
+                               &TFormMedic::btGravarClick);
+    m_btCancelar = addToolButton("btCancelar", QStringLiteral("F7 - Cancelar"),
+                                 QStringLiteral("Cancelar inclusão/alteração de dados"), &TFormMedic::btCancelarClick);
+    m_btProcurar = addToolButton("btProcurar", QStringLiteral("F9 - Procurar"), QStringLiteral("Procurar produtos"),
+                                 &TFormMedic::btProcurarClick);
+    m_toolBar->addSeparator();
+    m_btFechar = addToolButton("btFechar", QStringLiteral("Fechar"), QStringLiteral("Fechar janela"),
+                               &TFormMedic::btFecharClick);
+
+    m_dbCodBarra = createEdit("dbCodBarra", this);
+    m_dbMedicamento = createEdit("dbMedicamento", this);
+    m_dbQtde = createEdit("dbQtde", this);
+    m_dbClassProduto = createCombo("dbClassProduto", {}, this);
+    m_dbComboUso = createCombo("dbComboUso", {QStringLiteral("SIM"), QStringLiteral("NÃO")}, this);
+    m_dbComboStatus = createCombo("dbComboStatus", {QStringLiteral("Ativo"), Inativo}, this);
+
+    m_binder = new FieldBinder(m_tbProdutos, this);
+    m_binder->bindLineEdit(m_dbCodBarra, QStringLiteral("CodBarra"));
+    m_binder->bindLineEdit(m_dbMedicamento, Descricao);
+    m_dbMedicamento->setMaxLength(36);
+    setUpperCaseTyping(m_dbMedicamento);
+    m_binder->bindLineEdit(m_dbQtde, QStringLiteral("Und_Embalagem"));
+    m_binder->bindLookupCombo(m_dbClassProduto, QStringLiteral("CodClass"), m_tbClassProduto,
+                              QStringLiteral("Classificacao"), QStringLiteral("CodClassificacao"));
+    m_binder->bindComboBox(m_dbComboUso, QStringLiteral("Usocontinuo"));
+    m_binder->bindComboBox(m_dbComboStatus, QStringLiteral("Status"));
+
+    m_btAtivar = Layouting::pushButton("btAtivar", QStringLiteral("Ati&var"), this);
+    m_btAtivar->setToolTip(QStringLiteral("Ativar linhas de produtos"));
+    m_btDesativar = Layouting::pushButton("btDesativar", QStringLiteral("&Desativar"), this);
+    m_btDesativar->setToolTip(QStringLiteral("Desativar linhas de produtos"));
+    connect(m_btAtivar, &QPushButton::clicked, this, &TFormMedic::btAtivarClick);
+    connect(m_btDesativar, &QPushButton::clicked, this, &TFormMedic::btDesativarClick);
+
+    m_states = new RecordButtons(this);
+    m_states->addBrowsing(
+        {m_btNav, m_btIncluir, m_btExcluir, m_btAlterar, m_btProcurar, m_btAtivar, m_btDesativar, m_btFechar});
+    m_states->addEditing({m_btGravar, m_btCancelar});
+
+    m_keys = new KeyPreview(this);
+    m_keys->bindKey(Qt::Key_F8, m_btIncluir);
+    m_keys->bindKey(Qt::Key_F12, m_btGravar);
+    m_keys->bindKey(Qt::Key_F7, m_btCancelar);
+    m_keys->bindKey(Qt::Key_F9, m_btProcurar);
+    m_keys->bindKey(Qt::Key_Escape, m_btFechar);
+    m_keys->setUpperCase({m_dbComboUso});
+}
+
+void TFormMedic::createGrid()
+{
+    m_grid = new QTableView(this);
+    m_grid->setObjectName(QStringLiteral("DBGrid1"));
+    m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_grid->verticalHeader()->hide();
+    m_grid->setItemDelegate(new CurrentCellDelegate(Qt::white, Qt::blue, CurrentCellDelegate::ColouredRows, m_grid));
+
+    auto model = new ProductGridModel(m_tbProdutos, this);
+    QHash<QString, QString> lineNames;
+    bool walked = m_tbClassProduto->isOpen() && m_tbClassProduto->first();
+    while (walked && !m_tbClassProduto->isEmpty() && !m_tbClassProduto->eof()) {
+        lineNames.insert(m_tbClassProduto->value(QStringLiteral("CodClassificacao")).toString(),
+                         m_tbClassProduto->value(QStringLiteral("Classificacao")).toString());
+        walked = m_tbClassProduto->next();
+    }
+    model->setLineNames(lineNames);
+    model->setRowColors({QStringLiteral("Status")}, [](const QVariantMap &row) {
+        GridRowColors colors;
+        if (row.value(QStringLiteral("Status")).toString() == Inativo) {
+            colors.foreground = QBrush(Qt::black);
+            colors.background = QBrush(QColor(223, 223, 223));
+        }
+        return colors;
+    });
+    m_gridModel = model;
+    m_gridModel->bindView(m_grid);
+
+    const QFontMetrics metrics(font());
+    const auto widthOf = [&metrics](const QString &sample) { return metrics.horizontalAdvance(sample) + 16; };
+    m_grid->setColumnWidth(0, widthOf(QStringLiteral("7890000000000")));
+    m_grid->setColumnWidth(1, widthOf(QStringLiteral("MMMMMMMMMMMMMMMMMMMMMMMMMMMM")));
+    m_grid->setColumnWidth(2, widthOf(QStringLiteral("Qtde0")));
+    m_grid->setColumnWidth(3, widthOf(QStringLiteral("Uso contínuo")));
+    m_grid->setColumnWidth(4, widthOf(QStringLiteral("00 - MMMMMMMMMMMMMMMMMM")));
+    m_grid->horizontalHeader()->setStretchLastSection(true);
+}
+
+void TFormMedic::createLayout()
+{
+    using namespace Layouting;
+    Column{
+        m_toolBar,
+        Form{"Código de Barra", m_dbCodBarra, "Produto", m_dbMedicamento, "Qtde", m_dbQtde, "Linha:",
+             m_dbClassProduto, "Uso contínuo", m_dbComboUso, "Status", m_dbComboStatus},
+        m_grid,
+        Row{Stretch(), m_btAtivar, m_btDesativar},
+    }.attachTo(this);
+    Accessibility::nameControls(this);
+    const QFontMetrics metrics(font());
+    m_dbCodBarra->setMaximumWidth(metrics.horizontalAdvance(QStringLiteral("78900000000000")) + 16);
+    m_dbQtde->setMaximumWidth(metrics.horizontalAdvance(QStringLiteral("000000")) + 16);
+    int gridWidth = 0;
+    for (int column = 0; column < m_gridModel->columnCount(); ++column)
+        gridWidth += m_grid->columnWidth(column);
+    resize(qMax(sizeHint().width(), gridWidth + 40), qMax(sizeHint().height(), 480));
+}
+
+QToolButton *TFormMedic::addToolButton(const char *name, const QString &caption, const QString &hint,
+                                       void (TFormMedic::*handler)())
+{
+    auto button = new QToolButton(m_toolBar);
+    button->setObjectName(QLatin1String(name));
+    button->setText(caption);
+    button->setToolTip(hint);
+    button->setFocusPolicy(Qt::NoFocus);
+    m_toolBar->addWidget(button);
+    connect(button, &QToolButton::clicked, this, handler);
+    return button;
+}
+
+void TFormMedic::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (m_states->isEditing())
+        m_dbCodBarra->setFocus();
+    else
+        m_grid->setFocus();
+}
+
+void TFormMedic::btIncluirClick()
+{
+    if (!m_tbProdutos->insert()) {
+        MostraErro(m_tbProdutos->lastError().text, this);
+        return;
+    }
+    m_states->setState(RecordButtons::Editing);
+    m_dbCodBarra->setFocus();
+}
+
+void TFormMedic::btAlterarClick()
+{
+    if (!m_tbProdutos->edit()) {
+        MostraErro(m_tbProdutos->lastError().text, this);
+        return;
+    }
+    m_states->setState(RecordButtons::Editing);
+    m_dbCodBarra->setFocus();
+}
+
+void TFormMedic::btGravarClick()
+{
+    if (!m_binder->commit())
+        return;
+    if (!m_tbProdutos->post()) {
+        MostraErro(m_tbProdutos->lastError().text, this);
+        return;
+    }
+    m_states->setState(RecordButtons::Browsing);
+    // A search may have put the products in bar-code order; a save brings back the description order.
+    if (!m_tbProdutos->setOrderByFields(Descricao))
+        MostraErro(m_tbProdutos->lastError().text, this);
+    m_grid->setFocus();
+}
+
+void TFormMedic::btCancelarClick()
+{
+    m_tbProdutos->cancel();
+    m_binder->revert();
+    m_states->setState(RecordButtons::Browsing);
+    m_grid->setFocus();
+}
+
+void TFormMedic::btExcluirClick()
+{
+    if (m_tbProdutos->isEmpty())
+        return;
+    if (ConfirmaExclusao(this) != QMessageBox::Yes)
+        return;
+    if (!m_tbProdutos->deleteRecord())
+        MostraErro(m_tbProdutos->lastError().text, this);
+}
+
+void TFormMedic::btProcurarClick()
+{
+    (new TFormProcuraProdutos(m_tbProdutos, this))->show();
+}
+
+void TFormMedic::btAtivarClick()
+{
+    (new TFormAtivaLinha(m_tbProdutos, m_tbClassProduto, this))->show();
+}
+
+void TFormMedic::btDesativarClick()
+{
+    (new TFormDesativaLinha(m_tbProdutos, m_tbClassProduto, this))->show();
+}
+
+void TFormMedic::btFecharClick()
+{
+    m_keys->closeWindow();
+}
+
+void TFormMedic::closeEvent(QCloseEvent *event)
+{
+    // The search and line windows work on this window's tables: they go with it.
+    for (QWidget *tool : findChildren<LineStatusWindow *>())
+        tool->close();
+    for (QWidget *tool : findChildren<TFormProcuraProdutos *>())
+        tool->close();
+    for (TableCursor *table : {m_tbProdutos, m_tbClassProduto})
+        table->close();
+    m_mainToolBar.restore();
+    QWidget::closeEvent(event);
+}

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "reportengine/Report.h"
+#include "reports/QueryDataSource.h"
+
+#include <QString>
+
+class Database;
+class QWidget;
+
+// "Compras de: " and the patient's name: every purchase of one patient, in purchase-date order.
+class TFormQRCRM
+{
+public:
+    TFormQRCRM(Database &database, qint64 codCliente, const QString &cliente);
+
+    Reports::Report &report() { return m_report; }
+    // Prints through the modal preview; purchases that cannot be read are told instead.
+    void preview(QWidget *owner, qint16 &TotalPaginas);
+
+private:
+    QueryDataSource m_rows;
+    Reports::Report m_report;
+};
