@@ -187,6 +187,7 @@ private Q_SLOTS:
     void otherWorkstationOnThePageKeepsItReadOnly();
     void statusWindow_data();
     void statusWindow();
+    void statusOfAQuestionnaireInUseElsewhere();
     void printsTheQuestionnaireOfTheGrid();
 };
 
@@ -317,6 +318,9 @@ void tst_PRM::includeSaveCreatesHeaderAndSixPages()
     for (int tab = Pagina1; tab <= Intervencao; ++tab)
         QVERIFY2(!prm.pages()->isTabEnabled(tab), "pages of a questionnaire without a number");
     QCOMPARE(prm.find<QDateEdit>("dbDataEstudo")->date(), QDate(2026, 3, 4));
+    // The long date of Brazilian settings.
+    QVERIFY2(prm.find<QDateEdit>("dbDataEstudo")->text().contains(QStringLiteral("4 de março de 2026")),
+             qPrintable(prm.find<QDateEdit>("dbDataEstudo")->text()));
     QCOMPARE(prm.find<QLineEdit>("dbHoraQuestionario")->text(), QStringLiteral("09:30"));
     prm.find<QDateEdit>("dbDataEstudo")->setDate(QDate(2026, 3, 2));
     prm.click("btGravar");
@@ -697,6 +701,24 @@ void tst_PRM::statusWindow()
     QCOMPARE(prm.window()->tbPRM()->state(), TableCursor::State::Browse);
     QCOMPARE(rowsOf(database.database(), "PRM").first().value("Status").toString(), stored);
     QCOMPARE(prm.find<QTableView>("DBGrid1")->model()->index(0, 3).data().toString(), stored);
+}
+
+void tst_PRM::statusOfAQuestionnaireInUseElsewhere()
+{
+    TestDatabase database(QStringLiteral("sqlite"));
+    QString error;
+    QVERIFY2(database.create(&error), qPrintable(error));
+    PrmWindow prm(database.database(), addPatient(database.database(), QStringLiteral("ANA")));
+    const int number = prm.includeOne();
+    TableCursor elsewhere(database.database(), QStringLiteral("PRM"));
+    QVERIFY(elsewhere.open() && elsewhere.findKey({number}) && elsewhere.edit());
+    MessageBoxResponder boxes;
+    prm.click("btStatus");
+    QCOMPARE(boxes.boxes().size(), 1);
+    QCOMPARE(boxes.last().text, QStringLiteral("Registro bloqueado por outro usuário."));
+    QVERIFY(!QApplication::activeModalWidget());
+    QCOMPARE(prm.window()->tbPRM()->state(), TableCursor::State::Browse);
+    QVERIFY(elsewhere.cancel());
 }
 
 void tst_PRM::printsTheQuestionnaireOfTheGrid()
