@@ -6,6 +6,7 @@
 #include "patients/PatientWindows.h"
 #include "prm/PrmWindows.h"
 #include "products/ProductWindows.h"
+#include "reports/DocumentWindows.h"
 #include "reports/ReportWindows.h"
 #include "kit/RotinasGerais.h"
 #include "kit/Translations.h"
@@ -56,6 +57,7 @@ int main(int argc, char *argv[])
     });
     PatientWindows::install(mainWindow);
     ReportWindows::install(mainWindow);
+    DocumentWindows::install();
     ClinicalWindows::install(mainWindow);
     PrmWindows::install(mainWindow);
     ProductWindows::install(mainWindow);

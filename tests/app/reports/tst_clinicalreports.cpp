@@ -7,6 +7,7 @@
 #include "reports/FramedDocument.h"
 #include "reports/PrintProcedure.h"
 #include "reports/UQRColesterol.h"
+#include "DocumentTestSupport.h"
 #include "support/DataTestSupport.h"
 #include "support/PrintedText.h"
 
@@ -14,6 +15,7 @@
 #include <QtTest>
 
 using namespace Reports;
+using namespace DocumentTestSupport;
 using Document = ClinicalReports::Document;
 
 namespace {
@@ -31,12 +33,6 @@ QVariantMap row(std::initializer_list<std::pair<const char *, QVariant>> values)
     return map;
 }
 
-int codeOf(Database &database, const QString &name)
-{
-    Query query(database, QStringLiteral("Clientes"));
-    query.where(Condition::equals(QStringLiteral("Cliente"), name));
-    return query.exec() && query.next() ? query.value(QStringLiteral("CodCliente")).toInt() : -1;
-}
 
 bool insertAll(Database &database, const QString &table, const QList<QVariantMap> &rows, QString *error)
 {
@@ -111,17 +107,6 @@ bool fill(Database &database, QString *error)
     return false;
 }
 
-// The pharmacist of these tests, in the settings of the data location in use (each test database has its
-// own settings folder).
-void saveIdentity()
-{
-    FarmaIdentidade farma;
-    farma.Titulo = QStringLiteral("0");
-    farma.Nome = QStringLiteral("ANA LIMA");
-    farma.CRF = QStringLiteral("4321");
-    farma.UF = QStringLiteral("RJ");
-    QVERIFY(farma.save());
-}
 
 // The words of the page's line that starts with `first`.
 QStringList lineStartingWith(const Page &page, const QString &first)
@@ -132,13 +117,6 @@ QStringList lineStartingWith(const Page &page, const QString &first)
     return {QStringLiteral("<no line starting with %1>").arg(first)};
 }
 
-QStringList allTexts(const PageStore &pages)
-{
-    QStringList texts;
-    for (const Page &page : pages.pages())
-        texts += PrintedText::plain(page);
-    return texts;
-}
 
 } // namespace
 

@@ -1,0 +1,6 @@
+#pragma once
+
+// Hangs the patient's printed forms on the registry's "Impressão de relatórios" button.
+namespace DocumentWindows {
+void install();
+}

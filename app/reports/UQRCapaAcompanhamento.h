@@ -1,0 +1,10 @@
+#pragma once
+
+#include "reports/FramedDocument.h"
+
+// The cover of the patient's follow-up folder: the system's name and, at the foot, who the patient is.
+class TFormQRCapaAcompanhamento : public FramedDocument
+{
+public:
+    TFormQRCapaAcompanhamento(Database &database, const QVariant &codCliente);
+};

@@ -1,0 +1,10 @@
+#pragma once
+
+#include "reports/FramedDocument.h"
+
+// The cover of the patient's drug-related-problem folder.
+class TFormQRCapaPRM : public FramedDocument
+{
+public:
+    TFormQRCapaPRM(Database &database, const QVariant &codCliente);
+};
