@@ -10,6 +10,7 @@
 #include "kit/FormLayout.h"
 #include "forms/GuardedEdit.h"
 #include "kit/KeyPreview.h"
+#include "kit/MostraFalha.h"
 #include "kit/PasswordEdit.h"
 #include "data/PasswordHash.h"
 #include "kit/RecordButtons.h"
@@ -144,7 +145,7 @@ void TFormUsr::openTables()
     m_tbAcessos->setMasterLink(m_tbUsers, QStringLiteral("CodUser"), QStringLiteral("CodUser"));
     for (TableCursor *table : {m_tbUsers, m_tbAcessos, m_tbOpcoes}) {
         if (!table->open()) {
-            MostraErro(table->lastError().text, this);
+            MostraFalha(QStringLiteral("abrir a tabela %1").arg(table->tableName()), table->lastError().text, this);
             return;
         }
     }
@@ -256,7 +257,7 @@ QToolButton *TFormUsr::addToolButton(const char *name, const QString &caption, c
 void TFormUsr::btIncluirClick()
 {
     if (!m_tbUsers->insert()) {
-        MostraErro(m_tbUsers->lastError().text, this);
+        MostraFalha(QStringLiteral("incluir o usuário"), m_tbUsers->lastError().text, this);
         return;
     }
     m_states->setState(RecordButtons::Editing);
@@ -266,7 +267,7 @@ void TFormUsr::btIncluirClick()
 void TFormUsr::btAlterarClick()
 {
     if (!m_tbUsers->edit()) {
-        MostraErro(m_tbUsers->lastError().text, this);
+        MostraFalha(QStringLiteral("alterar o usuário"), m_tbUsers->lastError().text, this);
         return;
     }
     m_states->setState(RecordButtons::Editing);
@@ -293,7 +294,7 @@ void TFormUsr::btGravarClick()
             Mensagem(QStringLiteral("Este código já existe!"), this);
             m_codUser->setFocus();
         } else {
-            MostraErro(error.text, this);
+            MostraFalha(QStringLiteral("gravar o usuário"), error.text, this);
         }
         return;
     }
@@ -314,7 +315,7 @@ void TFormUsr::grantEveryOption(const QString &codUser)
         walked = m_tbOpcoes->next();
     }
     if (!walked) {
-        MostraErro(m_tbOpcoes->lastError().text, this);
+        MostraFalha(QStringLiteral("ler as opções"), m_tbOpcoes->lastError().text, this);
         return;
     }
     for (const QString &opcao : std::as_const(options)) {
@@ -322,7 +323,7 @@ void TFormUsr::grantEveryOption(const QString &codUser)
                             && m_tbAcessos->setValue(QStringLiteral("Opcao"), opcao)
                             && m_tbAcessos->setValue(QStringLiteral("Ativa"), true) && m_tbAcessos->post();
         if (!posted) {
-            MostraErro(m_tbAcessos->lastError().text, this);
+            MostraFalha(QStringLiteral("gravar os acessos do usuário"), m_tbAcessos->lastError().text, this);
             m_tbAcessos->cancel();
             return;
         }
@@ -354,12 +355,12 @@ void TFormUsr::deleteCurrentUser()
 {
     while (!m_tbAcessos->isEmpty()) {
         if (!m_tbAcessos->deleteRecord()) {
-            MostraErro(m_tbAcessos->lastError().text, this);
+            MostraFalha(QStringLiteral("excluir os acessos do usuário"), m_tbAcessos->lastError().text, this);
             return;
         }
     }
     if (!m_tbUsers->deleteRecord())
-        MostraErro(m_tbUsers->lastError().text, this);
+        MostraFalha(QStringLiteral("excluir o usuário"), m_tbUsers->lastError().text, this);
 }
 
 void TFormUsr::GridAcessosDblClick()
@@ -367,12 +368,12 @@ void TFormUsr::GridAcessosDblClick()
     if (m_tbAcessos->isEmpty())
         return;
     if (!m_tbAcessos->edit()) {
-        MostraErro(m_tbAcessos->lastError().text, this);
+        MostraFalha(QStringLiteral("alterar o acesso"), m_tbAcessos->lastError().text, this);
         return;
     }
     const bool ativa = m_tbAcessos->value(QStringLiteral("Ativa")).toBool();
     if (!m_tbAcessos->setValue(QStringLiteral("Ativa"), !ativa) || !m_tbAcessos->post()) {
-        MostraErro(m_tbAcessos->lastError().text, this);
+        MostraFalha(QStringLiteral("gravar o acesso"), m_tbAcessos->lastError().text, this);
         m_tbAcessos->cancel();
     }
 }
@@ -431,8 +432,10 @@ void TFormUsr::btConfirmarClick()
         return;
     const QString senha = PasswordHash::make(m_edNova->text().toUpper());
     if (senha.isEmpty() || !m_tbUsers->setValue(QStringLiteral("Senha"), senha) || !m_tbUsers->post()) {
-        MostraErro(senha.isEmpty() ? QStringLiteral("Não foi possível gerar a senha.") : m_tbUsers->lastError().text,
-                   this);
+        if (senha.isEmpty())
+            MostraErro(QStringLiteral("Não foi possível gerar a senha."), this);
+        else
+            MostraFalha(QStringLiteral("gravar a nova senha"), m_tbUsers->lastError().text, this);
         m_tbUsers->cancel();
         return;
     }

@@ -391,9 +391,11 @@ void tst_Unit13::refusedIncludeShowsNoHash()
     QVERIFY(users.isActive());
     MessageBoxResponder boxes;
 
-    // A user without a code: the table refuses the row and the window says why in the table's words.
+    // A user without a code: the table refuses the row and the window says what failed, then why in the
+    // table's words.
     users.include(QString(), QStringLiteral("SEM CODIGO"));
     QCOMPARE(boxes.boxes().size(), 1);
+    QVERIFY2(boxes.last().text.startsWith(QStringLiteral("Não foi possível gravar o usuário: ")), qPrintable(boxes.last().text));
     QVERIFY(boxes.last().text.contains(QLatin1String("coduser"), Qt::CaseInsensitive));
     QVERIFY2(!boxes.last().text.contains(QLatin1String("argon2")), qPrintable(boxes.last().text));
     QVERIFY(users.isEditing());
