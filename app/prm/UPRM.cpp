@@ -417,6 +417,8 @@ void TFormPRM::PageControl1Change(int index)
 void TFormPRM::showTab(int tab)
 {
     TableCursor *cursor = tabCursor(tab);
+    if (cursor)
+        focusFirstField(m_PageControl1->widget(tab));
     // A page without a row (no questionnaire) stays read-only; the information page of a header being
     // included or altered is stored with "Gravar".
     if (!cursor || cursor->isEmpty() || cursor->state() != TableCursor::State::Browse)
@@ -428,6 +430,17 @@ void TFormPRM::showTab(int tab)
         MostraErro(cursor->lastError().text, this);
     else
         MostraFalha(QStringLiteral("editar a página"), cursor->lastError().text, this);
+}
+
+void TFormPRM::focusFirstField(QWidget *page)
+{
+    for (QWidget *widget = page->nextInFocusChain(); widget && widget != page; widget = widget->nextInFocusChain()) {
+        if (page->isAncestorOf(widget) && (widget->focusPolicy() & Qt::TabFocus) && widget->isEnabled()
+            && widget->isVisibleTo(page)) {
+            widget->setFocus();
+            return;
+        }
+    }
 }
 
 bool TFormPRM::leaveTab(int tab)

@@ -72,6 +72,7 @@ private:
     TableCursor *tabCursor(int tab) const;
     FieldBinder *tabBinder(int tab) const;
     void showTab(int tab);
+    void focusFirstField(QWidget *page);
     bool leaveTab(int tab);
     bool storeTab(int tab);
 

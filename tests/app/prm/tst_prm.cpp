@@ -582,6 +582,7 @@ void tst_PRM::pageLeftOrWindowClosedIsStored()
     prm->includeOne();
     prm->showTab(Pagina2);
     QCOMPARE(prm->window()->page(2)->state(), TableCursor::State::Edit);
+    QCOMPARE(QApplication::focusWidget(), prm->find("dbCampo21"));
     prm->typeInto("dbCampo21", "na geladeira");
     // Enter breaks the line in a memo and moves on in an edit.
     QTest::keyClick(prm->find("dbCampo21"), Qt::Key_Return);
