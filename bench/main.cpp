@@ -1,6 +1,7 @@
 // The benchmark command: generates (or reuses) a data set per backend and size, then prints one
 // JSON line per operation with the medians of the project's path and of the raw SQL.
 #include "DataSet.h"
+#include "ListingWindowsBench.h"
 #include "data/Database.h"
 #include "Measurement.h"
 #include "Operations.h"
@@ -112,7 +113,8 @@ int main(int argc, char *argv[])
             continue;
         }
         const QList<Operation> operations = Operations::all(*database, size, keystrokes)
-                                            + SearchWindowBench::all(*database, size.patients, keystrokes);
+                                            + SearchWindowBench::all(*database, size.patients, keystrokes)
+                                            + ListingWindowsBench::all(*database, qMax(5, keystrokes / 10));
         for (const Operation &operation : operations) {
             if (!only.isEmpty() && !only.contains(operation.name))
                 continue;

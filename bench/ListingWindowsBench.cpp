@@ -1,0 +1,202 @@
+#include "ListingWindowsBench.h"
+
+#include "agenda/PatientCombo.h"
+#include "agenda/UConsultas.h"
+#include "data/Database.h"
+#include "reports/PrintProcedure.h"
+#include "reports/UAniv.h"
+#include "reports/UQRAniv.h"
+
+#include <QAbstractItemModel>
+#include <QAbstractButton>
+#include <QApplication>
+#include <QComboBox>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTableView>
+
+#include <memory>
+
+namespace {
+
+constexpr int ScreenRows = 25;
+constexpr int Month = 3;
+
+Sample failed(const QString &error)
+{
+    Sample sample;
+    sample.error = error;
+    return sample;
+}
+
+bool postgres(const Database &database)
+{
+    return database.backend() == AliasSettings::Backend::Postgres;
+}
+
+QString monthCondition(const Database &database)
+{
+    return postgres(database) ? QStringLiteral("CAST(EXTRACT(MONTH FROM nascimento) AS INTEGER) = %1").arg(Month)
+                              : QStringLiteral("CAST(strftime('%m', nascimento) AS INTEGER) = %1").arg(Month);
+}
+
+// Runs a statement and reads its rows; the answer is the number of rows and the first code.
+bool readAll(Database &database, const QString &sql, QString *answer, QString *error)
+{
+    QSqlQuery query(database.connection());
+    query.setForwardOnly(true);
+    if (!query.exec(sql)) {
+        *error = sql + QStringLiteral(": ") + query.lastError().text();
+        return false;
+    }
+    qint64 rows = 0;
+    QString first;
+    while (query.next()) {
+        if (rows++ == 0)
+            first = query.value(0).toString();
+        for (int column = 0; column < 5; ++column)
+            query.value(column);
+    }
+    *answer = QString::number(rows) + u':' + first;
+    return true;
+}
+
+QString firstCode(const QAbstractItemModel *model)
+{
+    return model->rowCount() > 0 ? model->index(0, 0).data().toString() : QString();
+}
+
+Operation agendaOpen(Database &database, int repetitions)
+{
+    Operation operation;
+    operation.name = QStringLiteral("agenda_open_patient_box");
+    operation.repetitions = repetitions;
+    operation.project = [&database](int) {
+        Sample sample;
+        sample.ms = elapsedMs([&] {
+            TFormConsultas window(database, nullptr);
+            window.show();
+            QApplication::processEvents();
+            auto box = window.findChild<PatientCombo *>(QStringLiteral("ComboPac"));
+            sample.answer = QString::number(box->count()) + u':' + box->itemText(0);
+        });
+        return sample;
+    };
+    operation.raw = [&database](int) {
+        Sample sample;
+        QString error;
+        bool ok = false;
+        sample.ms = elapsedMs([&] {
+            QString count;
+            QString first;
+            ok = readAll(database, QStringLiteral("SELECT COUNT(*) FROM clientes"), &count, &error);
+            QSqlQuery names(database.connection());
+            ok = ok
+                 && names.exec(QStringLiteral("SELECT cliente FROM clientes ORDER BY tv_k_cliente%1, codcliente LIMIT 20")
+                                   .arg(postgres(database) ? QStringLiteral(" NULLS FIRST") : QString()));
+            if (ok && names.next())
+                first = names.value(0).toString();
+            sample.answer = count.section(u':', 1, 1) + u':' + first;
+        });
+        return ok ? sample : failed(error);
+    };
+    return operation;
+}
+
+Operation birthdaysFirstScreen(Database &database, int repetitions)
+{
+    Operation operation;
+    operation.name = QStringLiteral("birthdays_month_first_screen");
+    operation.repetitions = repetitions;
+    operation.project = [&database](int) {
+        Sample sample;
+        TFormAniv window(database);
+        window.show();
+        QApplication::processEvents();
+        auto box = window.findChild<QComboBox *>(QStringLiteral("ComboMes"));
+        box->setCurrentIndex(Month - 1);
+        auto grid = window.findChild<QTableView *>(QStringLiteral("GradeAniv"));
+        sample.ms = elapsedMs([&] {
+            window.findChild<QAbstractButton *>(QStringLiteral("SpeedButton1"))->click();
+            QApplication::processEvents();
+        });
+        sample.answer = window.findChild<QWidget *>(QStringLiteral("gbGrade"))->property("title").toString().trimmed()
+                            .section(u' ', -1)
+                        + u':' + firstCode(grid->model());
+        return sample;
+    };
+    operation.raw = [&database](int) {
+        Sample sample;
+        QString error;
+        bool ok = false;
+        sample.ms = elapsedMs([&] {
+            QString count;
+            QString screen;
+            ok = readAll(database, QStringLiteral("SELECT COUNT(*) FROM clientes WHERE ") + monthCondition(database), &count,
+                         &error)
+                 && readAll(database,
+                            QStringLiteral("SELECT codcliente, cliente, nascimento, tel1, tel2 FROM clientes WHERE %1 "
+                                           "ORDER BY nascimento, codcliente LIMIT %2")
+                                .arg(monthCondition(database))
+                                .arg(ScreenRows),
+                            &screen, &error);
+            sample.answer = count.section(u':', 1, 1) + u':' + screen.section(u':', 1, 1);
+        });
+        return ok ? sample : failed(error);
+    };
+    return operation;
+}
+
+// The whole month laid out as the printed list, page by page, as the preview would show it.
+Operation birthdaysWholeList(Database &database, int repetitions)
+{
+    Operation operation;
+    operation.name = QStringLiteral("birthdays_month_list_all");
+    operation.repetitions = repetitions;
+    operation.project = [&database](int) {
+        Sample sample;
+        TFormAniv window(database);
+        window.findChild<QComboBox *>(QStringLiteral("ComboMes"))->setCurrentIndex(Month - 1);
+        window.findChild<QAbstractButton *>(QStringLiteral("SpeedButton1"))->click();
+        const PrintProcedure::ScopedModalShow show([](Reports::PreviewWindow &) {});
+        qint16 TotalPaginas = 0;
+        sample.ms = elapsedMs([&] {
+            TFormQRAniv list(window.listing(), QStringLiteral("Março"));
+            list.preview(nullptr, TotalPaginas);
+        });
+        const QString found = window.findChild<QWidget *>(QStringLiteral("gbGrade"))->property("title").toString().trimmed();
+        sample.answer = found.section(u' ', -1);
+        return TotalPaginas > 0 ? sample : failed(QStringLiteral("no page was laid out"));
+    };
+    operation.raw = [&database](int) {
+        Sample sample;
+        QString error;
+        QString answer;
+        bool ok = false;
+        sample.ms = elapsedMs([&] {
+            ok = readAll(database,
+                         QStringLiteral("SELECT codcliente, cliente, nascimento, tel1, tel2 FROM clientes WHERE %1 "
+                                        "ORDER BY nascimento, codcliente")
+                             .arg(monthCondition(database)),
+                         &answer, &error);
+        });
+        sample.answer = answer.section(u':', 0, 0);
+        return ok ? sample : failed(error);
+    };
+    return operation;
+}
+
+} // namespace
+
+namespace ListingWindowsBench {
+
+QList<Operation> all(Database &database, int repetitions)
+{
+    return {
+        agendaOpen(database, repetitions),
+        birthdaysFirstScreen(database, repetitions),
+        birthdaysWholeList(database, qMax(3, repetitions / 10)),
+    };
+}
+
+} // namespace ListingWindowsBench
