@@ -1,9 +1,11 @@
 #include "products/LinhaProdutos.h"
 
 #include "data/TableCursor.h"
+#include "data/Transaction.h"
 #include "kit/Accessibility.h"
 #include "kit/FormLayout.h"
 #include "kit/KeyPreview.h"
+#include "kit/MostraFalha.h"
 #include "kit/RotinasGerais.h"
 #include "kit/UpperLineEdit.h"
 
@@ -13,6 +15,8 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QStringList>
+
+#include <utility>
 
 namespace {
 const QString RecordInUse = QStringLiteral("Registro está sendo usado...!\nTente novamente!");
@@ -70,7 +74,7 @@ void LineStatusWindow::fillLines(TableCursor *linhas)
             walked = linhas->next();
         }
         if (!walked)
-            MostraErro(linhas->lastError().text, this);
+            MostraFalha(QStringLiteral("ler as linhas de produtos"), linhas->lastError().text, this);
     }
     names.sort(Qt::CaseInsensitive);
     m_comboLinha->addItems(names);
@@ -87,35 +91,60 @@ LineStatusWindow::Result LineStatusWindow::applyStatus(TableCursor &produtos, co
                                                        const std::function<void(int step)> &progress)
 {
     Result result;
+    // Each post would wait for the disk on its own; a few hundred of them are made durable together,
+    // and whatever was stored before a stop is kept.
+    constexpr int WritesPerTransaction = 250;
+    Transaction transaction(produtos.database());
+    int pending = 0;
+    const auto commit = [&]() {
+        const int batch = std::exchange(pending, 0);
+        QString error;
+        if (!transaction.isActive() || transaction.commit(&error))
+            return true;
+        result.outcome = Result::Outcome::Failed;
+        result.error = error;
+        result.changed -= batch;
+        produtos.refresh();
+        return false;
+    };
+    const auto stop = [&](Result::Outcome outcome, const QString &error) {
+        if (commit()) {
+            result.outcome = outcome;
+            result.error = error;
+        }
+        return result;
+    };
+
     const int total = produtos.recordCount();
     const int every = qMax(1, total / 50);
     const QString classField = QStringLiteral("CodClass");
     bool walked = produtos.first();
     for (int number = 1; walked && !produtos.isEmpty() && !produtos.eof(); ++number) {
         if (produtos.value(classField).toString() == codClass) {
+            QString error;
+            if (!transaction.isActive() && !transaction.begin(&error))
+                return stop(Result::Outcome::Failed, error);
             if (!produtos.edit()) {
-                const DataError error = produtos.lastError();
-                const bool inUse = error.kind == DataError::Kind::Locked || error.kind == DataError::Kind::Engine;
-                result.outcome = inUse ? Result::Outcome::RecordInUse : Result::Outcome::Failed;
-                result.error = error.text;
-                return result;
+                const DataError refused = produtos.lastError();
+                const bool inUse = refused.kind == DataError::Kind::Locked || refused.kind == DataError::Kind::Engine;
+                return stop(inUse ? Result::Outcome::RecordInUse : Result::Outcome::Failed, refused.text);
             }
             if (!produtos.setValue(QStringLiteral("Status"), status) || !produtos.post()) {
-                result.outcome = Result::Outcome::Failed;
-                result.error = produtos.lastError().text;
+                error = produtos.lastError().text;
                 produtos.cancel();
-                return result;
+                return stop(Result::Outcome::Failed, error);
             }
             ++result.changed;
+            if (++pending == WritesPerTransaction && !commit())
+                return result;
         }
         if (progress && number % every == 0)
             progress(2);
         walked = produtos.next();
     }
-    if (!walked) {
-        result.outcome = Result::Outcome::Failed;
-        result.error = produtos.lastError().text;
-    }
+    if (!walked)
+        return stop(Result::Outcome::Failed, produtos.lastError().text);
+    commit();
     return result;
 }
 
@@ -139,7 +168,7 @@ void LineStatusWindow::run()
         Mensagem(RecordInUse, this);
         return;
     case Result::Outcome::Failed:
-        MostraErro(result.error, this);
+        MostraFalha(QStringLiteral("gravar o status dos produtos da linha"), result.error, this);
         return;
     }
 }

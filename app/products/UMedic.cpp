@@ -9,6 +9,7 @@
 #include "kit/CurrentCellDelegate.h"
 #include "kit/FormLayout.h"
 #include "kit/KeyPreview.h"
+#include "kit/MostraFalha.h"
 #include "kit/RecordButtons.h"
 #include "kit/RotinasGerais.h"
 #include "kit/UpperLineEdit.h"
@@ -107,7 +108,7 @@ void TFormMedic::openTables()
     m_tbProdutos->setOrderByFields(Descricao);
     for (TableCursor *table : {m_tbProdutos, m_tbClassProduto}) {
         if (!table->open()) {
-            MostraErro(table->lastError().text, this);
+            MostraFalha(QStringLiteral("abrir as tabelas de produtos"), table->lastError().text, this);
             return;
         }
     }
@@ -262,7 +263,7 @@ void TFormMedic::showEvent(QShowEvent *event)
 void TFormMedic::btIncluirClick()
 {
     if (!m_tbProdutos->insert()) {
-        MostraErro(m_tbProdutos->lastError().text, this);
+        MostraFalha(QStringLiteral("incluir o produto"), m_tbProdutos->lastError().text, this);
         return;
     }
     m_states->setState(RecordButtons::Editing);
@@ -272,7 +273,7 @@ void TFormMedic::btIncluirClick()
 void TFormMedic::btAlterarClick()
 {
     if (!m_tbProdutos->edit()) {
-        MostraErro(m_tbProdutos->lastError().text, this);
+        MostraFalha(QStringLiteral("alterar o produto"), m_tbProdutos->lastError().text, this);
         return;
     }
     m_states->setState(RecordButtons::Editing);
@@ -284,13 +285,13 @@ void TFormMedic::btGravarClick()
     if (!m_binder->commit())
         return;
     if (!m_tbProdutos->post()) {
-        MostraErro(m_tbProdutos->lastError().text, this);
+        MostraFalha(QStringLiteral("gravar o produto"), m_tbProdutos->lastError().text, this);
         return;
     }
     m_states->setState(RecordButtons::Browsing);
     // A search may have put the products in bar-code order; a save brings back the description order.
     if (!m_tbProdutos->setOrderByFields(Descricao))
-        MostraErro(m_tbProdutos->lastError().text, this);
+        MostraFalha(QStringLiteral("ordenar os produtos pela descrição"), m_tbProdutos->lastError().text, this);
     m_grid->setFocus();
 }
 
@@ -309,7 +310,7 @@ void TFormMedic::btExcluirClick()
     if (ConfirmaExclusao(this) != QMessageBox::Yes)
         return;
     if (!m_tbProdutos->deleteRecord())
-        MostraErro(m_tbProdutos->lastError().text, this);
+        MostraFalha(QStringLiteral("excluir o produto"), m_tbProdutos->lastError().text, this);
 }
 
 void TFormMedic::btProcurarClick()

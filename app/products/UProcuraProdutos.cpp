@@ -4,6 +4,7 @@
 #include "kit/Accessibility.h"
 #include "kit/FormLayout.h"
 #include "kit/KeyPreview.h"
+#include "kit/MostraFalha.h"
 #include "kit/RotinasGerais.h"
 #include "kit/UpperLineEdit.h"
 
@@ -43,7 +44,7 @@ void TFormProcuraProdutos::showEvent(QShowEvent *event)
 void TFormProcuraProdutos::editProcuraEnter()
 {
     if (m_produtos && !procura(*m_produtos, m_edProcura->text())) {
-        MostraErro(m_produtos->lastError().text, this);
+        MostraFalha(QStringLiteral("procurar o produto"), m_produtos->lastError().text, this);
         return;
     }
     close();

@@ -1,7 +1,7 @@
 #include "products/UQRCRM.h"
 
 #include "data/Query.h"
-#include "kit/RotinasGerais.h"
+#include "kit/MostraFalha.h"
 #include "products/PurchaseReportLayout.h"
 #include "reports/PrintProcedure.h"
 
@@ -35,7 +35,7 @@ void TFormQRCRM::preview(QWidget *owner, qint16 &TotalPaginas)
 {
     QString error;
     if (!m_rows.open(&error)) {
-        MostraErro(QStringLiteral("As compras do paciente não puderam ser lidas: %1").arg(error), owner);
+        MostraFalha(QStringLiteral("ler as compras do paciente"), error, owner);
         return;
     }
     PrintProcedure::print(m_report, TotalPaginas, owner);

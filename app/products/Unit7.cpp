@@ -10,6 +10,7 @@
 #include "kit/CurrentCellDelegate.h"
 #include "kit/FormLayout.h"
 #include "kit/KeyPreview.h"
+#include "kit/MostraFalha.h"
 #include "kit/MessageBoxes.h"
 #include "kit/RecordButtons.h"
 #include "kit/RotinasGerais.h"
@@ -123,7 +124,7 @@ void TFormCRM::openTables()
         m_tbCRM->setMasterLink(m_tbClientes, CodCliente, CodCliente);
     for (TableCursor *table : {m_tbCRM, m_tbProdutos}) {
         if (!table->open()) {
-            MostraErro(table->lastError().text, this);
+            MostraFalha(QStringLiteral("abrir as tabelas de compras e de produtos"), table->lastError().text, this);
             return;
         }
     }
@@ -327,7 +328,7 @@ void TFormCRM::EditProdEnter()
     const bool codigo = texto.front() >= QLatin1Char('0') && texto.front() <= QLatin1Char('9');
     if (!m_tbProdutos->setOrderByFields(codigo ? QStringLiteral("CodBarra") : Descricao)
         || !m_tbProdutos->findNearest({texto})) {
-        MostraErro(m_tbProdutos->lastError().text, this);
+        MostraFalha(QStringLiteral("procurar o produto"), m_tbProdutos->lastError().text, this);
         return;
     }
     m_gridProd->setFocus();
@@ -482,12 +483,12 @@ void TFormCRM::BitBtn3Click()
         const QString error = m_tbCRM->lastError().text;
         m_tbCRM->cancel();
         m_tbCRM->unlockTable();
-        MostraErro(QStringLiteral("A compra não foi gravada.\n%1").arg(error), this);
+        MostraFalha(QStringLiteral("gravar a compra"), error, this);
         return;
     }
     m_tbCRM->unlockTable();
     if (!m_tbCRM->refresh())
-        MostraErro(m_tbCRM->lastError().text, this);
+        MostraFalha(QStringLiteral("ler de novo as compras do paciente"), m_tbCRM->lastError().text, this);
     limpaCampos(true);
     m_bitBtn3->setEnabled(false);
     m_editProd->setFocus();
@@ -507,7 +508,7 @@ void TFormCRM::GridCRMDelete()
     if (ConfirmaExclusao(this) != QMessageBox::Yes)
         return;
     if (!m_tbCRM->deleteRecord())
-        MostraErro(m_tbCRM->lastError().text, this);
+        MostraFalha(QStringLiteral("excluir a compra"), m_tbCRM->lastError().text, this);
 }
 
 void TFormCRM::readLatestPurchases()

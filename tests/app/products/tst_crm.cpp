@@ -8,6 +8,7 @@
 #include "support/DataTestSupport.h"
 #include "support/KeyTyping.h"
 #include "support/PrintedText.h"
+#include "support/WindowChecks.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -157,6 +158,7 @@ private Q_SLOTS:
         QCOMPARE(form.edit("CodCliente")->text(), QString::number(Patient));
         QCOMPARE(form.edit("editData")->text(), QStringLiteral("20/02/2024"));
         QVERIFY(!form.find("BitBtn3")->isEnabled());
+        QCOMPARE(WindowChecks::cutTexts(form.window()), QStringList());
 
         form.key(Qt::Key_F8);
         QCOMPARE(form.focusName(), QStringLiteral("EditProd"));

@@ -8,6 +8,7 @@
 #include "products/UProcuraProdutos.h"
 #include "support/DataTestSupport.h"
 #include "support/KeyTyping.h"
+#include "support/WindowChecks.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemModelTester>
@@ -148,6 +149,18 @@ private Q_SLOTS:
         form.key(Qt::Key_F9);
         QVERIFY(openedTool<TFormProcuraProdutos>(form.window()));
         QVERIFY(responder.boxes().isEmpty());
+
+        // Nothing is cut at the sizes the windows open with.
+        form.click(QStringLiteral("btAtivar"));
+        form.click(QStringLiteral("btDesativar"));
+        const QList<QWidget *> windows{form.window(), openedTool<TFormProcuraProdutos>(form.window()),
+                                       openedTool<TFormAtivaLinha>(form.window()),
+                                       openedTool<TFormDesativaLinha>(form.window())};
+        for (QWidget *window : windows) {
+            QVERIFY(window);
+            QVERIFY(QTest::qWaitForWindowExposed(window));
+            QCOMPARE(WindowChecks::cutTexts(window), QStringList());
+        }
     }
 
     void includeAndSave_data() { DataTestSupport::addBackendRows(); }

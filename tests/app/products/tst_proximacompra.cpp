@@ -7,6 +7,7 @@
 #include "reports/PrintProcedure.h"
 #include "support/DataTestSupport.h"
 #include "support/PrintedText.h"
+#include "support/WindowChecks.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemModelTester>
@@ -154,6 +155,7 @@ private Q_SLOTS:
                                             QAbstractItemModelTester::FailureReportingMode::QtTest);
             form.select(Day);
             QCOMPARE(form.find<QLineEdit>("edSelecionados")->text(), QStringLiteral("000003"));
+            QCOMPARE(WindowChecks::cutTexts(form.window()), QStringList());
             QCOMPARE(form.column(0), (QStringList{"CARLOS LIMA", "ANA COSTA", "ANA COSTA"}));
             QCOMPARE(form.column(1), (QStringList{"2610-0003", "2610-0005", "2610-0005"}));
             QCOMPARE(form.column(3), (QStringList{"PRODUTO CAPTOPRIL", "PRODUTO LOSARTANA", "PRODUTO METFORMINA"}));
