@@ -87,6 +87,12 @@ public:
         return m_window->findChild<T *>(name);
     }
     void click(const QString &button) const { QTest::mouseClick(find<QAbstractButton>(button), Qt::LeftButton); }
+    // On its round mark: a radio button takes clicks on its mark and caption only.
+    void clickRadio(const QString &name) const
+    {
+        QWidget *button = find(name);
+        QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(6, button->height() / 2));
+    }
     QTabWidget *pages() const { return find<QTabWidget>(QStringLiteral("PageControl1")); }
     void showTab(int tab) const { pages()->setCurrentIndex(tab); }
     void typeInto(const QString &name, const QString &text) const
@@ -180,6 +186,7 @@ private Q_SLOTS:
     void typingRules_data();
     void typingRules();
     void monthCountOutOfRangeKeepsThePage();
+    void interventionChoicesAreStoredAsDigits();
     void pageLeftOrWindowClosedIsStored_data();
     void pageLeftOrWindowClosedIsStored();
     void patientWithoutQuestionnaireStoresNothing();
@@ -565,6 +572,32 @@ void tst_PRM::monthCountOutOfRangeKeepsThePage()
     QCOMPARE(rowsOf(database.database(), "PRM002").first().value("MesesAmamentando"), QVariant(6));
 }
 
+void tst_PRM::interventionChoicesAreStoredAsDigits()
+{
+    TestDatabase database(QStringLiteral("sqlite"));
+    QString error;
+    QVERIFY2(database.create(&error), qPrintable(error));
+    PrmWindow prm(database.database(), addPatient(database.database(), QStringLiteral("ANA")));
+    prm.includeOne();
+    prm.showTab(Intervencao);
+    prm.clickRadio("dbTipoIntervencao1");
+    prm.clickRadio("dbAceita1");
+    prm.clickRadio("dbAceita0");
+    prm.clickRadio("dbResultado1");
+    QVERIFY(!prm.find<QAbstractButton>("dbAceita1")->isChecked());
+    prm.showTab(Estudos);
+    const QVariantMap row = rowsOf(database.database(), "PRM006").first();
+    QCOMPARE(row.value("TipoIntervencao").toString(), QStringLiteral("1"));
+    QCOMPARE(row.value("Aceita").toString(), QStringLiteral("0"));
+    QCOMPARE(row.value("Resultado").toString(), QStringLiteral("1"));
+    QCOMPARE(prm.find<QAbstractButton>("dbTipoIntervencao0")->text(), QStringLiteral("Farmacêutico - paciente"));
+    QCOMPARE(prm.find<QAbstractButton>("dbTipoIntervencao1")->text(), QStringLiteral("Farmacêutico - paciente - médico"));
+    QCOMPARE(prm.find<QAbstractButton>("dbResultado0")->text(), QStringLiteral("Problema de saúde resolvido"));
+    // Shown again from the stored row.
+    QVERIFY(prm.find<QAbstractButton>("dbTipoIntervencao1")->isChecked());
+    QVERIFY(prm.find<QAbstractButton>("dbAceita0")->isChecked());
+}
+
 void tst_PRM::pageLeftOrWindowClosedIsStored_data()
 {
     QTest::addColumn<bool>("closeWindow");
@@ -611,6 +644,10 @@ void tst_PRM::patientWithoutQuestionnaireStoresNothing()
     prm.showTab(Pagina1);
     QVERIFY(prm.find<QLineEdit>("dbSintoma1")->isReadOnly());
     prm.typeInto("dbSintoma1", "febre");
+    prm.showTab(Intervencao);
+    // No row to edit: a choice clicked does not stay.
+    prm.clickRadio("dbAceita0");
+    QVERIFY(!prm.find<QAbstractButton>("dbAceita0")->isChecked());
     prm.showTab(Informacoes);
     prm.typeInto("DBMemo1", "nada");
     prm.showTab(Estudos);
