@@ -8,6 +8,7 @@
 #include "frame/Unit10.h"
 #include "frame/Unit13.h"
 #include "kit/MessageBoxes.h"
+#include "kit/Translations.h"
 #include "patients/PatientWindows.h"
 #include "patients/Unit2.h"
 #include "reportengine/PreviewWindow.h"
@@ -68,6 +69,7 @@ class tst_DefaultSizes : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void initTestCase();
     void init();
     void cleanup();
     void menuWindowOpensWithNothingCut_data();
@@ -86,6 +88,12 @@ private:
     std::unique_ptr<TestDatabase> m_test;
     std::unique_ptr<TFormTervane> m_main;
 };
+
+// In Portuguese, as the programs run: translated standard texts are often longer than the English ones.
+void tst_DefaultSizes::initTestCase()
+{
+    Translations::install();
+}
 
 void tst_DefaultSizes::init()
 {
