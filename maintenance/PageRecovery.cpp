@@ -151,6 +151,7 @@ public:
         : m_file(file)
         , m_table(table)
         , m_result(result)
+        , m_overflowBudget(2 * qint64(file.pageCount()) + 1024)
     {}
 
     void run()
@@ -278,10 +279,10 @@ private:
             const bool read = cellRow(page, view.cell(i), &row);
             if (orphan && (!read || !inGap(row.rowid)))
                 return false;
-            if (read)
-                rows->append(std::move(row));
-            else
+            if (!read)
                 ++m_result->unreadableCells;
+            else if (!m_table.known || !m_table.known(row.rowid))
+                rows->append(std::move(row));
         }
         return true;
     }
@@ -319,7 +320,8 @@ private:
         quint32 next = qFromBigEndian<quint32>(page.constData() + at + local);
         std::set<quint32> seen;
         while (bytes->size() < size) {
-            if (next == 0 || !seen.insert(next).second)
+            // Forged chains could make every cell walk the whole file: all chains share one budget.
+            if (next == 0 || !seen.insert(next).second || m_overflowBudget-- <= 0)
                 return false;
             const std::optional<QByteArray> overflow = m_file.page(next);
             if (!overflow)
@@ -406,6 +408,7 @@ private:
     const Table &m_table;
     Result *m_result;
     std::vector<Gap> m_gaps;
+    qint64 m_overflowBudget;
     const QByteArray m_empty;
 };
 

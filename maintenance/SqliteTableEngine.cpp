@@ -596,17 +596,19 @@ bool SqliteEngine::recoverPages(const QString &table, const QStringList &stored,
     if (layout.root == 0)
         return true;
 
+    std::set<qint64> kept;
+    Statement keys(m_db, QStringLiteral("SELECT \"tv_rowid\" FROM %1").arg(quoted(work.backup)));
+    while (keys.prepared() && keys.step() == SQLITE_ROW)
+        kept.insert(keys.int64(0));
+    keys.restart();
+    layout.known = [&kept](qint64 rowid) { return kept.count(rowid) > 0; };
+
     PageRecovery::Result found;
     QString why;
     if (!PageRecovery::recover(QString::fromUtf8(sqlite3_db_filename(m_db, "main")), layout, &found, &why)) {
         *summary = QStringLiteral("páginas não lidas: %1").arg(why);
         return true;
     }
-
-    std::set<qint64> kept;
-    Statement keys(m_db, QStringLiteral("SELECT \"tv_rowid\" FROM %1").arg(quoted(work.backup)));
-    while (keys.prepared() && keys.step() == SQLITE_ROW)
-        kept.insert(keys.int64(0));
     Statement keep(m_db, QStringLiteral("INSERT INTO %1 (\"tv_rowid\", %2) VALUES (%3)")
                              .arg(quoted(work.backup), columnList(stored), placeholders(stored.size() + 1)));
     Statement solved(m_db, QStringLiteral("DELETE FROM %1 WHERE \"tv_rowid\" = ?1").arg(quoted(work.problems)));

@@ -1,6 +1,7 @@
 #include "support/DataTestSupport.h"
 #include "data/Schema.h"
 #include "data/SchemaNames.h"
+#include "maintenance/PageRecovery.h"
 #include "maintenance/TableUtility.h"
 
 #include <QDir>
@@ -11,6 +12,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QRandomGenerator>
 #include <QScopeGuard>
 #include <QUuid>
 #include <QtTest>
@@ -99,6 +101,8 @@ private Q_SLOTS:
     void healthyTableKeepsItsRows();
     void damagedPageLosesNoReadableRow_data();
     void damagedPageLosesNoReadableRow();
+    void pagesDamagedAllOverAreReadWithinBounds_data();
+    void pagesDamagedAllOverAreReadWithinBounds();
     void repeatedUniqueKeyMovesToKeyViolations();
     void countersNeverGoBack_data();
     void countersNeverGoBack();
@@ -302,6 +306,112 @@ void tst_TabrixUtility::damagedPageLosesNoReadableRow()
         QCOMPARE(kept.read(pageSize), damagedPage);
     }
     QCOMPARE(file.value(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
+}
+
+void tst_TabrixUtility::pagesDamagedAllOverAreReadWithinBounds_data()
+{
+    QTest::addColumn<QString>("damage");
+    QTest::addColumn<bool>("readable");  // still a SQLite file at all
+    QTest::addColumn<int>("keptPercent"); // rows at least read back exactly
+    QTest::newRow("random bytes in every third page") << QStringLiteral("random") << true << 40;
+    QTest::newRow("page headers and cell pointers overwritten") << QStringLiteral("headers") << true << 40;
+    // The installation data fill the file's first pages, so few of the table's pages lie in the kept half.
+    QTest::newRow("file cut in half") << QStringLiteral("truncated") << true << 5;
+    QTest::newRow("no SQLite file") << QStringLiteral("foreign") << false << 0;
+}
+
+// A damaged file is untrusted input: whatever its pages say, the walk ends, keeps what it reads
+// exactly, and reads no page more than its bounds allow.
+void tst_TabrixUtility::pagesDamagedAllOverAreReadWithinBounds()
+{
+    QFETCH(QString, damage);
+    QFETCH(bool, readable);
+    QFETCH(int, keptPercent);
+    TestDatabase database(QStringLiteral("sqlite"));
+    QString error;
+    QVERIFY2(database.create(&error), qPrintable(error));
+    const TableDef &medicos = *Catalog::table(QStringLiteral("Medicos"));
+    QSqlDatabase connection = database.database().connection();
+    QVERIFY(connection.transaction());
+    for (int i = 0; i < 3000; ++i) {
+        QVERIFY2(Schema::insertRow(database.database(), medicos,
+                                   {{QStringLiteral("Nome"), QStringLiteral("MÉDICO %1").arg(i)},
+                                    {QStringLiteral("Numero"), QString::number(i)},
+                                    {QStringLiteral("Endereco"), QStringLiteral("RUA %1").arg(i).repeated(4)}},
+                                   &error),
+                 qPrintable(error));
+    }
+    QVERIFY(connection.commit());
+    QSqlQuery checkpoint(connection);
+    QVERIFY(checkpoint.exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)")));
+    checkpoint.finish();
+
+    const QString copy = QDir(database.home()).filePath(QStringLiteral("copia.sqlite"));
+    QVERIFY(QFile::copy(databaseFile(database.settings()), copy));
+    PageRecovery::Table layout;
+    QMap<qint64, QVariantList> original;
+    int pageSize = 0;
+    {
+        const RawFile file(copy);
+        original = file.rows(QStringLiteral("medicos"));
+        pageSize = file.value(QStringLiteral("PRAGMA page_size")).toInt();
+        layout.root = file.value(QStringLiteral("SELECT rootpage FROM sqlite_schema WHERE name = 'medicos'")).toUInt();
+        layout.columns = file.value(QStringLiteral("SELECT count(*) FROM pragma_table_info('medicos')")).toInt();
+        const QVariant key = file.value(QStringLiteral("SELECT cid FROM pragma_table_info('medicos') "
+                                                       "WHERE pk = 1 AND upper(type) = 'INTEGER'"));
+        layout.rowidColumn = key.isValid() ? key.toInt() : -1;
+        QSqlQuery roots(file.connection());
+        QVERIFY(roots.exec(QStringLiteral("SELECT rootpage FROM sqlite_schema WHERE rootpage > 0 AND name <> 'medicos'")));
+        while (roots.next())
+            layout.otherRoots.append(roots.value(0).toUInt());
+    }
+    QCOMPARE(original.size(), 3000);
+    {
+        QFile file(copy);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        const qint64 pages = file.size() / pageSize;
+        QRandomGenerator random(20261215);
+        for (qint64 page = 2; page <= pages; ++page) {
+            if (damage == QLatin1String("random") && page % 3 == 0) {
+                QVERIFY(file.seek((page - 1) * pageSize + random.bounded(pageSize - 64)));
+                QByteArray noise(64, Qt::Uninitialized);
+                random.fillRange(reinterpret_cast<quint32 *>(noise.data()), noise.size() / 4);
+                file.write(noise);
+            } else if (damage == QLatin1String("headers") && page % 3 == 0) {
+                QVERIFY(file.seek((page - 1) * pageSize + 1));
+                file.write(QByteArray(31, char(0xff)));
+            }
+        }
+        if (damage == QLatin1String("truncated"))
+            QVERIFY(file.resize(pages / 2 * pageSize));
+        if (damage == QLatin1String("foreign")) {
+            QVERIFY(file.seek(0));
+            file.write("Nome;Telefone\n");
+        }
+    }
+
+    PageRecovery::Result result;
+    QCOMPARE(PageRecovery::recover(copy, layout, &result, &error), readable);
+    if (!readable) {
+        QVERIFY(!error.isEmpty());
+        return;
+    }
+    // Values as SQLite gives them back: an empty value is empty whatever its type.
+    const auto same = [](const QVariantList &a, const QVariantList &b) {
+        if (a.size() != b.size())
+            return false;
+        for (qsizetype i = 0; i < a.size(); ++i) {
+            if (a.at(i).isNull() != b.at(i).isNull() || (!a.at(i).isNull() && a.at(i).toString() != b.at(i).toString()))
+                return false;
+        }
+        return true;
+    };
+    int exact = 0;
+    for (const PageRecovery::Row &row : std::as_const(result.rows))
+        exact += same(original.value(row.rowid), row.values) ? 1 : 0;
+    QVERIFY2(exact * 100 >= original.size() * keptPercent,
+             qPrintable(QStringLiteral("%1 of %2 rows read back exactly").arg(exact).arg(original.size())));
+    QVERIFY(result.rows.size() <= 2 * original.size());
 }
 
 void tst_TabrixUtility::repeatedUniqueKeyMovesToKeyViolations()
