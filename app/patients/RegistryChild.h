@@ -1,0 +1,9 @@
+#pragma once
+
+class QWidget;
+class TFormCli;
+
+// Shows a window opened from the registry's buttons as a child of the main window while the registry steps
+// aside: the registry is hidden and shown again when the window goes. Without a main window (tests) the
+// window becomes a top-level window of its own.
+void openOverRegistry(TFormCli *registry, QWidget *window);

@@ -1,0 +1,121 @@
+#pragma once
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <array>
+#include <functional>
+
+class FieldBinder;
+class KeyPreview;
+class QDateEdit;
+class QToolBar;
+class QToolButton;
+class QWidget;
+class RecordButtons;
+class RecordNavigator;
+class TableCursor;
+
+// One record page of a window (a tab, or the whole window): a tool bar with the navigator and the picture
+// buttons Incluir, Excluir, Alterar, Gravar, Cancelar and Imprimir, switched as a whole between browsing and
+// editing. It may have a date picker that shows the current row's date, takes a date only while a new row is
+// being included and gives it to the row on save, and companion rows (the current row of another cursor)
+// that are kept in editing exactly while the page is.
+//
+// A row that cannot be locked (another workstation holds it) shows the data layer's message and the page
+// stays browsing; a save that fails leaves the page editing with what was typed.
+class RecordTab : public QObject
+{
+    Q_OBJECT
+public:
+    enum Button { Incluir, Excluir, Alterar, Gravar, Cancelar, Imprimir };
+    // Object names of the six buttons, in the order of Button.
+    using ButtonNames = std::array<QString, 6>;
+
+    // The page's own steps; each may be left empty.
+    struct Steps
+    {
+        // The new row is current: fill what it always starts with. False abandons the inclusion.
+        std::function<bool()> inserted;
+        // The page has just switched to editing (true when including).
+        std::function<void(bool including)> editing;
+        // Before anything typed is written to the row; false keeps the page editing with what was typed.
+        std::function<bool()> check;
+        // The typed values are in the row; before the picker's date goes to it and it is posted. False keeps
+        // the page editing.
+        std::function<bool()> beforePost;
+        // After a save or a cancel, with the page browsing again.
+        std::function<void()> saved;
+        std::function<void()> cancelled;
+        // After "Excluir", whatever the answer.
+        std::function<void()> deleted;
+        std::function<void()> print;
+    };
+
+    // The buttons are created on `owner`'s tool bar; the binder's pending changes are written before a post.
+    RecordTab(TableCursor *cursor, FieldBinder *binder, const ButtonNames &names, QWidget *owner);
+
+    TableCursor *cursor() const { return m_cursor; }
+    QToolBar *toolBar() const { return m_toolBar; }
+    RecordNavigator *navigator() const { return m_navigator; }
+    QToolButton *button(Button button) const { return m_buttons.at(button); }
+    RecordButtons *states() const { return m_states; }
+    bool isEditing() const;
+    // Hints read "Incluir", "Excluir", ... unless a window names its rows in them.
+    void setHint(Button button, const QString &hint);
+
+    void setSteps(Steps steps) { m_steps = std::move(steps); }
+    Steps &steps() { return m_steps; }
+    // The picker follows the current row's `dateField`; it is enabled only while including, and its date
+    // is the field's value on save (so an altered row keeps its date).
+    void setDatePicker(QDateEdit *picker, const QString &dateField);
+    QDateEdit *datePicker() const;
+    void setFocusAfterInsert(QWidget *widget) { m_insertFocus = widget; }
+    void setFocusAfterEdit(QWidget *widget) { m_editFocus = widget; }
+    // Another cursor's current row, put into editing with this page's row, posted with it and cancelled with it.
+    void addCompanion(TableCursor *row, FieldBinder *binder = nullptr);
+    // A function key that clicks the button while it is enabled.
+    void bindKey(KeyPreview *keys, Button button, int key);
+
+    void incluir();
+    void excluir();
+    void alterar();
+    void gravar();
+    void cancelar();
+    // The window goes: a pending inclusion or alteration is dropped with its companions' changes.
+    void abandon();
+
+Q_SIGNALS:
+    // A row was posted or deleted: lists and charts over the page's rows read them again.
+    void rowsWritten();
+
+private:
+    struct Companion
+    {
+        QPointer<TableCursor> row;
+        QPointer<FieldBinder> binder;
+    };
+
+    QToolButton *addButton(const QString &name, const QString &hint, int icon, void (RecordTab::*handler)());
+    bool editCompanions();
+    void cancelCompanions();
+    void showRowDate();
+    void setEditing(bool editing, bool including);
+    void focus(QWidget *widget);
+    void showError(const QString &text);
+
+    QPointer<TableCursor> m_cursor;
+    QPointer<FieldBinder> m_binder;
+    QWidget *m_owner;
+    QToolBar *m_toolBar = nullptr;
+    RecordNavigator *m_navigator = nullptr;
+    std::array<QToolButton *, 6> m_buttons{};
+    RecordButtons *m_states = nullptr;
+    Steps m_steps;
+    QPointer<QDateEdit> m_picker;
+    QString m_dateField;
+    QPointer<QWidget> m_insertFocus;
+    QPointer<QWidget> m_editFocus;
+    QList<Companion> m_companions;
+};
