@@ -18,6 +18,14 @@ namespace ReportCharts {
 
 namespace {
 
+// The page draws a chart's texts at a finer resolution than the chart measured them at, where they come
+// out a little wider than the boxes the chart clips them to: trailing blanks keep the last letters
+// (no-break spaces, which the chart's rich-text items keep).
+QString roomy(const QString &text)
+{
+    return text + QString(2, QChar::Nbsp);
+}
+
 QFont chartFont(qreal pointSize, bool bold)
 {
     QFont font(QStringLiteral("Arial"));
@@ -29,7 +37,7 @@ QFont chartFont(qreal pointSize, bool bold)
 QChart *newChart(const QString &title)
 {
     auto *chart = new QChart;
-    chart->setTitle(title);
+    chart->setTitle(roomy(title));
     chart->setTitleFont(chartFont(9, true));
     chart->setBackgroundVisible(false);
     chart->setDropShadowEnabled(false);
@@ -41,7 +49,10 @@ QChart *newChart(const QString &title)
 QBarCategoryAxis *dateAxis(QChart *chart, const QStringList &labels)
 {
     auto *axis = new QBarCategoryAxis;
-    axis->append(distinctLabels(labels));
+    QStringList roomyLabels;
+    for (const QString &label : distinctLabels(labels))
+        roomyLabels.append(roomy(label));
+    axis->append(roomyLabels);
     axis->setLabelsFont(chartFont(6, false));
     // Many dates side by side would run into each other.
     if (labels.size() > 6)
@@ -105,12 +116,12 @@ QChart *lines(const QString &title, const QStringList &labels, const QList<LineS
     QValueAxis *yAxis = valueAxis(chart, highest);
     for (const LineSeries &line : series) {
         auto *path = new QLineSeries;
-        path->setName(line.name);
+        path->setName(roomy(line.name));
         QPen pen(line.color);
         pen.setWidthF(line.width);
         path->setPen(pen);
         auto *markers = new QScatterSeries;
-        markers->setName(line.name);
+        markers->setName(roomy(line.name));
         markers->setMarkerShape(QScatterSeries::MarkerShapeCircle);
         markers->setMarkerSize(6);
         markers->setColor(line.color);

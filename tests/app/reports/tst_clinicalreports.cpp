@@ -108,6 +108,14 @@ bool fill(Database &database, QString *error)
 }
 
 
+// Chart texts carry trailing blanks.
+QStringList trimmed(QStringList texts)
+{
+    for (QString &text : texts)
+        text = text.trimmed();
+    return texts;
+}
+
 // The words of the page's line that starts with `first`.
 QStringList lineStartingWith(const Page &page, const QString &first)
 {
@@ -168,13 +176,13 @@ private Q_SLOTS:
         const PageStore pages = printed(*database, Document::PesoAltura, Maria);
         QCOMPARE(pages.pageCount(), 1);
         QCOMPARE(lineStartingWith(pages.page(0), date), QStringList{date} + expected);
-        const QStringList texts = PrintedText::plain(pages.page(0));
+        const QStringList texts = trimmed(PrintedText::plain(pages.page(0)));
         for (const char *caption : {"Data", "Peso", "Altura", "IMC", "Peso e Altura", "Índice de Massa Corporal (IMC)",
                                     "Gráfico de evolução do peso", "Valores de referência (IMC)",
                                     "> 40 - Obesidade mórbida", "Prontuário:"})
             QVERIFY2(texts.contains(QString::fromUtf8(caption)), caption);
         // The charts label their points with the rows' dates.
-        QVERIFY(texts.count(date) >= 3);
+        QCOMPARE(trimmed(texts).count(date), 3);
     }
 
     void documentTexts_data()
@@ -285,7 +293,7 @@ private Q_SLOTS:
         }
         QCOMPARE(rows, PressureRows);
         // The chart's legend names the two lines, below the chart, on the last page.
-        const QStringList last = PrintedText::plain(seen.page(2));
+        const QStringList last = trimmed(PrintedText::plain(seen.page(2)));
         QVERIFY(last.contains(QStringLiteral("Sistólica")));
         QCOMPARE(last.count(QStringLiteral("Diastólica")), 2);
 
@@ -330,7 +338,7 @@ private Q_SLOTS:
         const PageStore pages = printed(*database, Document(document), Joao, &total);
         QCOMPARE(pages.pageCount(), 1);
         QCOMPARE(total, qint16(1));
-        const QStringList texts = PrintedText::plain(pages.page(0));
+        const QStringList texts = trimmed(PrintedText::plain(pages.page(0)));
         for (const QString &text : expected)
             QVERIFY2(texts.contains(text), qPrintable(text + QLatin1String(" in ") + texts.join(QLatin1Char('|'))));
         QCOMPARE(lineStartingWith(pages.page(0), QStringLiteral("Paciente:")).value(1), Joao);

@@ -10,6 +10,7 @@
 #include "DocumentTestSupport.h"
 #include "support/DataTestSupport.h"
 #include "support/PrintedText.h"
+#include "support/WindowChecks.h"
 
 #include <QPushButton>
 #include <QRadioButton>
@@ -201,6 +202,9 @@ private Q_SLOTS:
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window));
         QCOMPARE(window->windowTitle(), QStringLiteral("Impressão de relatórios"));
+        QCOMPARE(WindowChecks::cutTexts(window), QStringList());
+        QCOMPARE(window->findChild<QWidget *>(QStringLiteral("rgFormularios"))->property("title").toString(),
+                 QStringLiteral(" Selecione um tipo de formulário ... "));
         auto *first = window->findChild<QRadioButton *>(QStringLiteral("rgFormularios0"));
         QVERIFY(first->isChecked());
         QCOMPARE(QApplication::focusWidget(), first);
