@@ -13,8 +13,8 @@ void GridWidth::showAllColumns(QTableView *grid)
 
 void GridWidth::fitColumns(QTableView *grid)
 {
-    // Only the rows in view are measured: a grid over a large table must not read it all.
-    grid->horizontalHeader()->setResizeContentsPrecision(0);
+    // Up to a thousand rows are measured: meant for the grids of small tables (users, options).
+    grid->horizontalHeader()->setResizeContentsPrecision(1000);
     grid->resizeColumnsToContents();
     showAllColumns(grid);
 }

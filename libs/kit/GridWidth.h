@@ -8,8 +8,8 @@ namespace GridWidth {
 // with every column whole.
 void showAllColumns(QTableView *grid);
 
-// Sizes each column to its title and the rows in view first, then shows them all as above. Call once
-// the grid shows its model.
+// Sizes each column to its title and its rows first (up to a thousand of them: for grids of small
+// tables), then shows them all as above. Call once the grid shows its model.
 void fitColumns(QTableView *grid);
 
 } // namespace GridWidth
