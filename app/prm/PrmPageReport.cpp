@@ -103,8 +103,8 @@ void PrmPageReport::heading(const QString &caption)
 void PrmPageReport::question(const QString &caption, const QString &value)
 {
     Band &band = nextBand(LineHeight);
-    // About 1.6 mm a character at 8 points; the answer follows the caption.
-    const qreal captionWidth = qMin(m_width - 40, caption.size() * 1.6 + 2);
+    // The answer follows the caption, whatever its length.
+    const qreal captionWidth = qMin(m_width - 40, PageText(textStyle(false).font()).widthMm(caption) + 2);
     addLabel(band, QStringLiteral("Pergunta%1").arg(m_lines), QRectF(0, 0, captionWidth, LineHeight), caption, false);
     addLabel(band, QStringLiteral("Resposta%1").arg(m_lines), QRectF(captionWidth + 1, 0, m_width - captionWidth - 1, LineHeight),
              value, true);

@@ -11,6 +11,9 @@
 #include <QPointer>
 #include <QTest>
 
+#include <algorithm>
+#include <tuple>
+
 namespace {
 
 PatientBox patient()
@@ -173,6 +176,21 @@ void tst_PrmReports::answersFollowTheirCaptions()
     };
     QCOMPARE(lineWith(0, "Está tomando medicamento recentemente ?"),
              (QStringList{"Está tomando medicamento recentemente ?", "SIM"}));
+    // Each answer starts after its caption ends, long captions too.
+    questionnaire.pages[1].insert("TomouBebidaDurante", "NÃO");
+    const Reports::PageStore withLongCaption = PrmPrint::prepare(questionnaire, patient(), pharmacist());
+    for (const auto &[page, caption, answer] : {std::tuple{0, QStringLiteral("Está tomando medicamento recentemente ?"), QStringLiteral("SIM")},
+                                                std::tuple{1, QStringLiteral("Durante o período dos sintomas tomou bebida alcoólica ?"), QStringLiteral("NÃO")}}) {
+        const QList<PrintedText::Text> texts = PrintedText::texts(withLongCaption.page(page));
+        const auto captionAt = std::find_if(texts.cbegin(), texts.cend(), [&](const auto &t) { return t.text == caption; });
+        QVERIFY(captionAt != texts.cend());
+        const auto answerAt = std::find_if(texts.cbegin(), texts.cend(), [&](const auto &t) {
+            return t.text == answer && qAbs(t.y - captionAt->y) < 0.5;
+        });
+        QVERIFY(answerAt != texts.cend());
+        const qreal captionEnd = captionAt->x + Reports::PageText(Reports::TextStyle().font()).widthMm(caption);
+        QVERIFY2(captionEnd < answerAt->x, qPrintable(QStringLiteral("%1 ends at %2, answer at %3").arg(caption).arg(captionEnd).arg(answerAt->x)));
+    }
     QVERIFY(PrintedText::plain(pages.page(0)).contains("CAPTOPRIL"));
     QVERIFY(PrintedText::plain(pages.page(0)).contains("AAS"));
     QCOMPARE(lineWith(1, "Quantos meses ?"), (QStringList{"Quantos meses ?", "4"}));
