@@ -84,6 +84,33 @@ DataError rebuild(TableUtility &utility, TableUtility::Handle handle, const QStr
                                 QStringLiteral("PROBLEM.DB"), descriptor);
 }
 
+// Fills Medicos with rows of a few hundred bytes and checkpoints the log, so that the database file
+// alone holds them (the tests copy and damage that file).
+void fillMedicos(TestDatabase &database, int rows)
+{
+    QString error;
+    const TableDef &medicos = *Catalog::table(QStringLiteral("Medicos"));
+    QSqlDatabase connection = database.database().connection();
+    QVERIFY(connection.transaction());
+    for (int i = 0; i < rows; ++i) {
+        QVERIFY2(Schema::insertRow(database.database(), medicos,
+                                   {{QStringLiteral("Nome"), QStringLiteral("MÉDICO %1").arg(i, 4, 10, QLatin1Char('0'))},
+                                    {QStringLiteral("Numero"), QString::number(i)},
+                                    {QStringLiteral("UF"), QStringLiteral("RJ")},
+                                    {QStringLiteral("Endereco"), QStringLiteral("RUA DA CONCEIÇÃO %1, SALA %2").arg(i).arg(i % 97)},
+                                    {QStringLiteral("Bairro"), QStringLiteral("CENTRO")},
+                                    {QStringLiteral("Cidade"), QStringLiteral("NITERÓI")},
+                                    {QStringLiteral("Email"), QStringLiteral("medico%1@consultorio.example.com.br").arg(i)},
+                                    {QStringLiteral("Especialidade"), QStringLiteral("CLÍNICA GERAL E MEDICINA DE FAMÍLIA")}},
+                                   &error),
+                 qPrintable(error));
+    }
+    QVERIFY(connection.commit());
+    QSqlQuery checkpoint(connection);
+    QVERIFY(checkpoint.exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)")) && checkpoint.next());
+    QCOMPARE(checkpoint.value(0).toInt(), 0);
+}
+
 #define VERIFY_DATA(call)                                                                         \
     do {                                                                                          \
         const DataError error_ = (call);                                                          \
@@ -195,28 +222,9 @@ void tst_TabrixUtility::damagedPageLosesNoReadableRow()
     TestDatabase database(QStringLiteral("sqlite"));
     QString error;
     QVERIFY2(database.create(&error), qPrintable(error));
-    const TableDef &medicos = *Catalog::table(QStringLiteral("Medicos"));
-    QSqlDatabase connection = database.database().connection();
-    QVERIFY(connection.transaction());
-    for (int i = 0; i < rows; ++i) {
-        QVERIFY2(Schema::insertRow(database.database(), medicos,
-                                   {{QStringLiteral("Nome"), QStringLiteral("MÉDICO %1").arg(i, 4, 10, QLatin1Char('0'))},
-                                    {QStringLiteral("Numero"), QString::number(i)},
-                                    {QStringLiteral("UF"), QStringLiteral("RJ")},
-                                    {QStringLiteral("Endereco"), QStringLiteral("RUA DA CONCEIÇÃO %1, SALA %2").arg(i).arg(i % 97)},
-                                    {QStringLiteral("Bairro"), QStringLiteral("CENTRO")},
-                                    {QStringLiteral("Cidade"), QStringLiteral("NITERÓI")},
-                                    {QStringLiteral("Email"), QStringLiteral("medico%1@consultorio.example.com.br").arg(i)},
-                                    {QStringLiteral("Especialidade"), QStringLiteral("CLÍNICA GERAL E MEDICINA DE FAMÍLIA")}},
-                                   &error),
-                 qPrintable(error));
-    }
-    QVERIFY(connection.commit());
-    // The copy below is of the file alone: every committed page goes there from the log first.
-    QSqlQuery checkpoint(connection);
-    QVERIFY(checkpoint.exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)")) && checkpoint.next());
-    QCOMPARE(checkpoint.value(0).toInt(), 0);
-    checkpoint.finish();
+    fillMedicos(database, rows);
+    if (QTest::currentTestFailed())
+        return;
 
     // The damage goes into a copy, as a user would first copy a file that misbehaves.
     AliasSettings copy = database.settings();
@@ -330,21 +338,9 @@ void tst_TabrixUtility::pagesDamagedAllOverAreReadWithinBounds()
     TestDatabase database(QStringLiteral("sqlite"));
     QString error;
     QVERIFY2(database.create(&error), qPrintable(error));
-    const TableDef &medicos = *Catalog::table(QStringLiteral("Medicos"));
-    QSqlDatabase connection = database.database().connection();
-    QVERIFY(connection.transaction());
-    for (int i = 0; i < 3000; ++i) {
-        QVERIFY2(Schema::insertRow(database.database(), medicos,
-                                   {{QStringLiteral("Nome"), QStringLiteral("MÉDICO %1").arg(i)},
-                                    {QStringLiteral("Numero"), QString::number(i)},
-                                    {QStringLiteral("Endereco"), QStringLiteral("RUA %1").arg(i).repeated(4)}},
-                                   &error),
-                 qPrintable(error));
-    }
-    QVERIFY(connection.commit());
-    QSqlQuery checkpoint(connection);
-    QVERIFY(checkpoint.exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)")));
-    checkpoint.finish();
+    fillMedicos(database, 3000);
+    if (QTest::currentTestFailed())
+        return;
 
     const QString copy = QDir(database.home()).filePath(QStringLiteral("copia.sqlite"));
     QVERIFY(QFile::copy(databaseFile(database.settings()), copy));
