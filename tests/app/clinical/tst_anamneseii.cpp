@@ -4,6 +4,7 @@
 #include "clinical/UProcuraProfSaude.h"
 #include "clinical/URef.h"
 #include "forms/RecordTab.h"
+#include "reports/PrintProcedure.h"
 #include "support/DataTestSupport.h"
 #include "support/KeyTyping.h"
 
@@ -393,6 +394,37 @@ private Q_SLOTS:
         boxes.enqueue(QMessageBox::Yes);
         w.click(TFormAnamII::Pressao, RecordTab::Excluir);
         QCOMPARE(pointsOf(chart, "Sistólica").size(), 1);
+    }
+
+    void printButtons_data()
+    {
+        QTest::addColumn<int>("tab");
+        QTest::addColumn<QString>("button");
+        const QStringList buttons = {"btImprimirPressao", "btImprimirGlicose", "btImprimirColesterol",
+                                     "btImprimirAU",      "btImprimirFU",      "btImprimirMed"};
+        for (int tab = 0; tab < buttons.size(); ++tab)
+            QTest::newRow(qPrintable(buttons.at(tab))) << tab << buttons.at(tab);
+    }
+    void printButtons()
+    {
+        QFETCH(int, tab);
+        QFETCH(QString, button);
+        CLINICAL_SQLITE_DATABASE(database);
+        ClinicalFixture fixture(database.database());
+        MessageBoxResponder boxes;
+        Window w(fixture);
+        const auto which = TFormAnamII::Tab(tab);
+        w.showPage(which);
+        QCOMPARE(w.button(which, RecordTab::Imprimir)->objectName(), button);
+        // With no rows the document still comes (its frame alone), or is said to be missing: never nothing.
+        int previews = 0;
+        {
+            PrintProcedure::ScopedModalShow shown([&previews](Reports::PreviewWindow &) { ++previews; });
+            w.click(which, RecordTab::Imprimir);
+        }
+        QCOMPARE(previews + boxes.boxes().size(), 1);
+        if (previews == 1)
+            QVERIFY(w.window->TotalPaginas >= 1);
     }
 
     void memoColumnsShowFiftyCharacters()
