@@ -1,6 +1,7 @@
 #include "data/Database.h"
 #include "data/FarmaIdentidade.h"
 #include "data/Query.h"
+#include "reportengine/PdfExport.h"
 #include "reportengine/PreviewWindow.h"
 #include "reportengine/QrpFile.h"
 #include "reports/ClinicalReports.h"
@@ -11,6 +12,7 @@
 #include "support/DataTestSupport.h"
 #include "support/PrintedText.h"
 
+#include <QRegularExpression>
 #include <QSqlError>
 #include <QtTest>
 
@@ -304,6 +306,18 @@ private Q_SLOTS:
         QCOMPARE(loaded.pageCount(), 3);
         for (int page = 0; page < 3; ++page)
             QCOMPARE(loaded.page(page).textDump(), seen.page(page).textDump());
+
+        // And they export as a PDF of three pages, charts included.
+        const QTemporaryDir folder;
+        const QString pdf = folder.filePath(QStringLiteral("pressao.pdf"));
+        QVERIFY2(PdfExport::write(seen, pdf, &error), qPrintable(error));
+        QFile file(pdf);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray bytes = file.readAll();
+        QVERIFY(bytes.startsWith("%PDF"));
+        QCOMPARE(QString::fromLatin1(bytes).count(QRegularExpression(QStringLiteral("/Type\\s*/Page\\b"))), 3);
+        // The texts are kept as text (fonts), not drawn as outlines only.
+        QVERIFY(bytes.contains("/Font"));
     }
 
     void patientWithoutRows_data()
