@@ -37,11 +37,11 @@ void install(TFormTervane *mainWindow)
     });
     RegistryOpeners::set(QStringLiteral("btAnamI"), [](TFormCli *registry) {
         if (TableCursor *tbClientes = currentPatient(registry))
-            openOverRegistry(registry, new TFormAnamneseI(tbClientes));
+            openOverRegistry(registry, new TFormAnamneseI(tbClientes), true);
     });
     RegistryOpeners::set(QStringLiteral("btAnamII"), [](TFormCli *registry) {
         if (TableCursor *tbClientes = currentPatient(registry))
-            openOverRegistry(registry, new TFormAnamII(tbClientes));
+            openOverRegistry(registry, new TFormAnamII(tbClientes), true);
     });
 }
 

@@ -8,7 +8,7 @@
 #include <QMdiSubWindow>
 #include <QPointer>
 
-void openOverRegistry(TFormCli *registry, QWidget *window)
+void openOverRegistry(TFormCli *registry, QWidget *window, bool withoutCaptionButtons)
 {
     TFormTervane *mainWindow = AppContext::instance().mainWindow();
     QMdiArea *area = mainWindow ? mainWindow->mdiArea() : nullptr;
@@ -24,7 +24,10 @@ void openOverRegistry(TFormCli *registry, QWidget *window)
         registryWindow->hide();
     }
     if (area) {
-        QMdiSubWindow *frame = area->addSubWindow(window);
+        const Qt::WindowFlags flags = withoutCaptionButtons
+                                          ? Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                                          : Qt::WindowFlags();
+        QMdiSubWindow *frame = area->addSubWindow(window, flags);
         frame->setAttribute(Qt::WA_DeleteOnClose);
     } else {
         window->setParent(nullptr);

@@ -18,6 +18,8 @@
 #include <QDateTime>
 #include <QLineEdit>
 #include <QLineSeries>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QProcess>
@@ -453,6 +455,10 @@ private Q_SLOTS:
         }
         QVERIFY(opened);
         QCOMPARE(opened->windowTitle(), QStringLiteral("Anamnese I"));
+        auto frame = qobject_cast<QMdiSubWindow *>(opened->parentWidget());
+        QVERIFY(frame);
+        QVERIFY(mainWindow.mdiArea()->subWindowList().contains(frame));
+        QVERIFY(!(frame->windowFlags() & (Qt::WindowCloseButtonHint | Qt::WindowMinMaxButtonsHint)));
         ClinicalTest::click(opened, QStringLiteral("btFechar"));
         QTRY_VERIFY(!opened);
         QVERIFY(registry.isVisible());
