@@ -14,7 +14,7 @@ namespace Reports {
 // is refused.
 namespace RtfReader {
 
-constexpr qsizetype MaxBytes = 4 * 1024 * 1024;
+constexpr qsizetype MaxBytes = 1024 * 1024; // the care texts are a few kilobytes
 constexpr int MaxDepth = 64;
 
 // False with *error (a Portuguese sentence) when the bytes are not a whole RTF document; the document

@@ -72,6 +72,8 @@ private Q_SLOTS:
         QTest::newRow("closes too often") << QByteArray("}{\\rtf1 x}") << false << QStringList{""};
         QTest::newRow("nested too deep") << QByteArray("{\\rtf1 ") + QByteArray(200, '{') + QByteArray(200, '}') + "}"
                                          << false << QStringList{""};
+        QTest::newRow("larger than the limit") << QByteArray("{\\rtf1 ") + QByteArray(RtfReader::MaxBytes, 'a') + "}"
+                                               << false << QStringList{""};
         QTest::newRow("huge numbers") << QByteArray("{\\rtf1\\fs99999999999999999999\\li-99999999999999\\u99999999999?x}")
                                       << true << QStringList{QString(QChar(QChar::ReplacementCharacter)) + "x"};
     }
@@ -177,6 +179,7 @@ private Q_SLOTS:
         QTest::newRow("missing") << QByteArray() << false;
         QTest::newRow("damaged") << QByteArray("{\\rtf1 {\\b cortado") << true;
         QTest::newRow("not rtf") << QByteArray("PK\x03\x04") << true;
+        QTest::newRow("too large") << QByteArray("{\\rtf1 ") + QByteArray(RtfReader::MaxBytes, 'a') + "}" << true;
     }
     void unreadableFilesNameThemselves()
     {
