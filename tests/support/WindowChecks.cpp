@@ -12,6 +12,7 @@
 #include <QTabBar>
 #include <QTableView>
 #include <QToolBar>
+#include <QTest>
 #include <QToolButton>
 
 namespace {
@@ -180,4 +181,12 @@ QStringList WindowChecks::cutCells(const QTableView *grid)
         }
     }
     return cut;
+}
+
+QStringList WindowChecks::cutTextsWhenShown(QWidget *window)
+{
+    window->show();
+    if (!QTest::qWaitForWindowExposed(window))
+        return {QStringLiteral("%1: never shown").arg(window->objectName())};
+    return cutTexts(window);
 }

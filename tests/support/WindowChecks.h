@@ -14,6 +14,9 @@ namespace WindowChecks {
 // when nothing is cut.
 QStringList cutTexts(const QWidget *window);
 
+// Shows the window at the size it gave itself, waits until it is on screen, and returns cutTexts() of it.
+QStringList cutTextsWhenShown(QWidget *window);
+
 // The cells of the grid's rows in view whose text is wider than their column (for grids of fixed texts,
 // such as option descriptions, where a cut cell hides what the row is).
 QStringList cutCells(const QTableView *grid);

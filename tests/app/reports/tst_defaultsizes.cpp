@@ -1,5 +1,6 @@
 // Every window the user can open so far, at the size it opens with inside a 1366 x 768 main frame: no
 // caption, label, column title or button text may be cut.
+#include "backup/UBkp.h"
 #include "data/Database.h"
 #include "data/TableCursor.h"
 #include "frame/AppContext.h"
@@ -9,6 +10,7 @@
 #include "frame/Unit13.h"
 #include "kit/MessageBoxes.h"
 #include "kit/Translations.h"
+#include "maintenance/UTabrixTabelas.h"
 #include "patients/PatientWindows.h"
 #include "patients/Unit2.h"
 #include "reportengine/PreviewWindow.h"
@@ -77,6 +79,7 @@ private Q_SLOTS:
     void mainAndLoginWindowsShowEverything();
     void registryAndPostalCodesShowEverything();
     void previewShowsEveryButton();
+    void maintenanceAndBackupWindowsShowEverything();
 
 private:
     // The main window as the program builds it, logged in with every item enabled.
@@ -227,6 +230,18 @@ void tst_DefaultSizes::previewShowsEveryButton()
         QTest::mouseClick(filter->findChild<QPushButton *>(QStringLiteral("BitBtn1")), Qt::LeftButton);
     }
     QVERIFY(shown);
+}
+
+// The windows of Tabrix and Custor, each its program's only window, at the size they open with.
+void tst_DefaultSizes::maintenanceAndBackupWindowsShowEverything()
+{
+    MessageBoxResponder boxes;
+    TFormTabrix maintenance;
+    QStringList cut = WindowChecks::cutTextsWhenShown(&maintenance);
+    QVERIFY2(cut.isEmpty(), qPrintable(cut.join(u'\n')));
+    TFormBkp backup;
+    cut = WindowChecks::cutTextsWhenShown(&backup);
+    QVERIFY2(cut.isEmpty(), qPrintable(cut.join(u'\n')));
 }
 
 QTEST_MAIN(tst_DefaultSizes)
