@@ -26,6 +26,15 @@ const QString Maria = QStringLiteral("MARIA SOUZA");
 const QString Joao = QStringLiteral("JOÃO SEM REGISTROS");
 const QString Pedro = QStringLiteral("PEDRO MUITAS MEDIDAS");
 constexpr int PressureRows = 100;
+constexpr int ObservationLines = 90;
+
+QString longText(int lines)
+{
+    QStringList text;
+    for (int line = 1; line <= lines; ++line)
+        text.append(QStringLiteral("OBSERVAÇÃO %1").arg(line));
+    return text.join(QLatin1Char('\n'));
+}
 
 QVariantMap row(std::initializer_list<std::pair<const char *, QVariant>> values)
 {
@@ -52,7 +61,7 @@ bool fill(Database &database, QString *error)
              {"ObsTipoSangue", QStringLiteral("DOADORA UNIVERSAL")},
              {"Hipersensibilidade", QStringLiteral("ALERGIA A DIPIRONA")}}),
         row({{"Cliente", Joao}}),
-        row({{"Cliente", Pedro}}),
+        row({{"Cliente", Pedro}, {"Observacoes", longText(ObservationLines)}}),
     };
     if (!insertAll(database, QStringLiteral("Clientes"), patients, error))
         return false;
@@ -358,6 +367,26 @@ private Q_SLOTS:
         QCOMPARE(lineStartingWith(pages.page(0), QStringLiteral("Paciente:")).value(1), Joao);
         QVERIFY(texts.contains(QStringLiteral("Dr. ANA LIMA")));
         QVERIFY(texts.contains(QStringLiteral("CRF: 4321-RJ")));
+    }
+
+    void longBodyGrowsOverPages_data() { DataTestSupport::addBackendRows(); }
+    void longBodyGrowsOverPages()
+    {
+        TERVANE_SHARED_DATABASE(database, m_databases);
+        qint16 total = 0;
+        const PageStore pages = printed(*database, Document::Obs, Pedro, &total);
+        QVERIFY(pages.pageCount() >= 2);
+        QCOMPARE(int(total), pages.pageCount());
+        QStringList lines;
+        for (int page = 0; page < pages.pageCount(); ++page) {
+            QCOMPARE(lineStartingWith(pages.page(page), QStringLiteral("Paciente:")).value(5),
+                     QStringLiteral("%1/%2").arg(page + 1).arg(pages.pageCount()));
+            for (const QString &text : PrintedText::plain(pages.page(page)))
+                if (text.startsWith(QStringLiteral("OBSERVAÇÃO ")))
+                    lines.append(text);
+        }
+        // Every line once, in order, over the pages.
+        QCOMPARE(lines, longText(ObservationLines).split(QLatin1Char('\n')));
     }
 
     void referenceText_data()
