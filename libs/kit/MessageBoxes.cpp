@@ -1,5 +1,7 @@
 #include "kit/MessageBoxes.h"
 
+#include "kit/StaysAbove.h"
+
 #include <QApplication>
 
 namespace {
@@ -35,6 +37,8 @@ QMessageBox::StandardButton show(const MessageBoxRequest &request)
 
     QWidget *owner = request.owner ? request.owner.data() : g_defaultOwner.data();
     QMessageBox box(request.icon, request.caption, request.text, request.buttons, owner);
+    // A box of a window that stays on top (a filter window, its preview) must not open behind it.
+    StaysAbove::caller(&box, owner);
     if (request.defaultButton != QMessageBox::NoButton)
         box.setDefaultButton(request.defaultButton);
     const auto escape = escapeButton(request.buttons);
