@@ -179,6 +179,9 @@ void tst_DefaultSizes::menuWindowOpensWithNothingCut()
     QVERIFY(action);
     QWidget *window = windowOpenedBy(action);
     expectNothingCut(window);
+    // Its keys work at once: the focus is on one of its controls.
+    QTRY_VERIFY2(window->isAncestorOf(QApplication::focusWidget()),
+                 qPrintable(QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QStringLiteral("nothing")));
     if (auto users = qobject_cast<TFormUsr *>(window)) {
         const QStringList cut = WindowChecks::cutCells(users->findChild<QTableView *>(QStringLiteral("GridAcessos")));
         QVERIFY2(cut.isEmpty(), qPrintable(cut.join(u'\n')));
