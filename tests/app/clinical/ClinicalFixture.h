@@ -6,6 +6,7 @@
 #include "kit/MessageBoxes.h"
 #include "support/DataTestSupport.h"
 #include "support/KeyTyping.h"
+#include "support/TableRows.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -75,35 +76,13 @@ namespace ClinicalTest {
 
 inline bool addRow(Database &database, const QString &table, const QVariantMap &fields)
 {
-    TableCursor cursor(database, table);
-    if (!cursor.open() || !cursor.insert())
-        return false;
-    for (auto it = fields.cbegin(); it != fields.cend(); ++it) {
-        if (!cursor.setValue(it.key(), it.value()))
-            return false;
-    }
-    return cursor.post();
+    return TableRows::add(database, table, fields);
 }
 
-// Every row of a table whose `field` equals `value`, each with the asked fields.
 inline QList<QVariantMap> rows(Database &database, const QString &table, const QString &field, const QVariant &value,
                                const QStringList &fields)
 {
-    QList<QVariantMap> result;
-    TableCursor cursor(database, table);
-    if (!cursor.setOrderByFields(field) || !cursor.open())
-        return result;
-    if (!cursor.findKey({value}))
-        return result;
-    while (!cursor.eof() && cursor.value(field) == value) {
-        QVariantMap row;
-        for (const QString &name : fields)
-            row.insert(name, cursor.value(name));
-        result << row;
-        if (!cursor.next())
-            break;
-    }
-    return result;
+    return TableRows::where(database, table, field, value, fields);
 }
 
 // A double-click on a list's row, as the mouse gives it: a click, then the double-click.
