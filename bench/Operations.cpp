@@ -4,7 +4,8 @@
 #include "data/Database.h"
 #include "data/Dialect.h"
 #include "Generator.h"
-#include "data/KeyLookup.h"
+#include "ProductBench.h"
+#include "data/PurchaseSchedule.h"
 #include "data/Query.h"
 #include "data/SchemaNames.h"
 #include "SyntheticData.h"
@@ -30,8 +31,6 @@ const QStringList PurchaseGrid{"ControleCRM", "DataCompra", "CodMedicamento", "D
                                "Qtde", "Posologia", "Numdias", "ProxCompra", "HoraCompra"};
 const QString PurchaseGridColumns = QStringLiteral(
     "controlecrm, datacompra, codmedicamento, descricao, und, qtde, posologia, numdias, proxcompra, horacompra");
-const QStringList NextPurchaseFields{"ControleCRM", "CodCliente", "CodMedicamento", "Descricao", "Und",
-                                     "Qtde", "Posologia", "Numdias", "DataCompra", "HoraCompra"};
 
 Sample failed(const QString &error)
 {
@@ -410,52 +409,28 @@ Operation nextPurchaseDay(Database &database, bool screenOnly, int repetitions)
                                  "LEFT JOIN clientes cl ON cl.codcliente = CAST(c.codcliente AS INTEGER) "
                                  "ORDER BY c.codcliente, c.controlecrm")
                       .arg(limit));
-    auto patients = std::make_shared<KeyLookup>(database, QStringLiteral("Clientes"), QStringList{QStringLiteral("CodCliente")},
-                                                QStringList{QStringLiteral("Cliente"), QStringLiteral("Tel1"), QStringLiteral("Tel2")});
-    const QString error = patients->lastError();
     const auto day = [](int repetition) { return SyntheticPurchases::typicalDay().addDays(repetition % DaysOfPurchases); };
-    const int rowLimit = screenOnly ? ScreenRows : std::numeric_limits<int>::max();
 
     Operation operation;
     operation.name = screenOnly ? QStringLiteral("next_purchase_day_first_screen") : QStringLiteral("next_purchase_day_all");
     operation.repetitions = repetitions;
-    operation.project = [&database, patients, error, day, rowLimit](int repetition) {
-        if (!error.isEmpty())
-            return failed(error);
+    operation.project = [&database, day, screenOnly](int repetition) {
         QString failure;
         QStringList rows;
         int total = 0;
         Sample sample;
         sample.ms = elapsedMs([&] {
-            // The rows are read before the patients are looked up: on PostgreSQL a forward-only
-            // listing loses its pending rows when another statement runs on the session.
-            QList<std::pair<QString, QVariant>> purchases;
-            {
-                Query query(database, QStringLiteral("crm"));
-                query.where(Condition::equals(QStringLiteral("ProxCompra"), day(repetition)))
-                    .orderBy({QStringLiteral("CodCliente")});
-                total = query.count(&failure);
-                if (!failure.isEmpty() || !query.exec(&failure))
-                    return;
-                while (purchases.size() < rowLimit && query.next()) {
-                    for (const QString &field : NextPurchaseFields)
-                        query.value(field);
-                    purchases.append({number(query.value(QStringLiteral("ControleCRM"))),
-                                      query.value(QStringLiteral("CodCliente"))});
-                }
-            }
-            QVariant shownPatient;
-            QString name;
-            for (const auto &[id, code] : purchases) {
-                if (code != shownPatient) {
-                    shownPatient = code;
-                    patients->find({code.toInt()});
-                    name = patients->value(QStringLiteral("Cliente")).toString();
-                    patients->value(QStringLiteral("Tel1"));
-                    patients->value(QStringLiteral("Tel2"));
-                }
-                rows.append(id + u'/' + name);
-            }
+            // The window's path: the day's count, and its rows with the patients joined in one statement.
+            QList<QVariantMap> purchases;
+            if (screenOnly)
+                total = PurchaseSchedule::countDueOn(database, day(repetition), &failure);
+            if (!failure.isEmpty()
+                || !PurchaseSchedule::dueOn(database, day(repetition), &purchases, &failure, screenOnly ? ScreenRows : 0))
+                return;
+            if (!screenOnly)
+                total = int(purchases.size());
+            for (const QVariantMap &row : purchases)
+                rows.append(number(row.value(QStringLiteral("ControleCRM"))) + u'/' + row.value(QStringLiteral("Cliente")).toString());
         });
         if (!failure.isEmpty())
             return failed(failure);
@@ -708,7 +683,7 @@ QList<Operation> all(Database &database, const DataSetSize &size, int keystrokes
 {
     const Inputs inputs = drawInputs(database, size.patients, 200);
     const int heavy = qMax(5, keystrokes / 10);
-    return {
+    return QList<Operation>{
         openFirstScreen(database, heavy),
         findNearestTyped(database, inputs, keystrokes),
         findKeyByPhone(database, inputs, keystrokes),
@@ -720,7 +695,7 @@ QList<Operation> all(Database &database, const DataSetSize &size, int keystrokes
         nextPurchaseDay(database, true, heavy),
         nextPurchaseDay(database, false, qMax(3, heavy / 4)),
         detailOfOnePatient(database, inputs, keystrokes),
-    };
+    } + ProductBench::all(database, heavy); // the product and purchase windows
 }
 
 }

@@ -1,5 +1,11 @@
 #include "ProductTestData.h"
 #include "data/TableCursor.h"
+#include "frame/AppContext.h"
+#include "frame/UTervane.h"
+#include "patients/Unit2.h"
+#include "products/ProductWindows.h"
+#include "products/UFormQRProximaCompra.h"
+#include "products/UMedic.h"
 #include "kit/Clock.h"
 #include "kit/MessageBoxes.h"
 #include "products/Unit7.h"
@@ -14,6 +20,8 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPointer>
 #include <QProcess>
 #include <QTableView>
@@ -445,6 +453,54 @@ private Q_SLOTS:
         form.key(Qt::Key_F12);
         QCOMPARE(responder.boxes().size(), 1);
         QCOMPARE(purchases(database.database()).size(), 1);
+    }
+
+    void openedFromTheMainWindowAndTheRegistry()
+    {
+        TestDatabase database(QStringLiteral("sqlite"));
+        QString error;
+        QVERIFY2(database.create(&error) && fill(database.database(), &error), qPrintable(error));
+        MessageBoxResponder responder;
+        Database::setCurrent(&database.database());
+        TableCursor clientes(database.database(), QStringLiteral("Clientes"));
+        QVERIFY(clientes.open() && clientes.findKey({Patient}));
+        {
+            TFormTervane main;
+            AppContext::instance().setMainWindow(&main);
+            AppContext::instance().setTbClientes(&clientes);
+            ProductWindows::install(&main);
+            main.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&main));
+            for (const char *item : {"Medicamentos1", "Prximacompra1"}) {
+                auto action = main.findChild<QAction *>(QLatin1String(item));
+                QVERIFY(action);
+                action->setEnabled(true);
+                action->trigger();
+            }
+            QVERIFY(main.findChild<TFormMedic *>());
+            QVERIFY(main.findChild<TFormQRProximaCompra *>());
+
+            auto registry = new TFormCli;
+            QMdiSubWindow *registryFrame = main.mdiArea()->addSubWindow(registry);
+            registryFrame->setAttribute(Qt::WA_DeleteOnClose);
+            registry->show();
+            QTest::mouseClick(registry->findChild<QAbstractButton *>("btCRM"), Qt::LeftButton);
+            QPointer<TFormCRM> purchases = main.findChild<TFormCRM *>();
+            QVERIFY(purchases);
+            QVERIFY(!registryFrame->isVisible());
+            auto purchasesFrame = qobject_cast<QMdiSubWindow *>(purchases->parentWidget());
+            QVERIFY(purchasesFrame);
+            QVERIFY(!(purchasesFrame->windowFlags() & Qt::WindowCloseButtonHint));
+            QCOMPARE(purchases->findChild<QLineEdit *>("Cliente")->text(), QStringLiteral("MARIA DAS DORES"));
+            QTest::mouseClick(purchases->findChild<QAbstractButton *>("BitBtn1"), Qt::LeftButton);
+            QTRY_VERIFY(!purchases);
+            QVERIFY(registryFrame->isVisible());
+            QVERIFY(responder.boxes().isEmpty());
+            QCOMPARE(clientes.value("CodCliente").toInt(), Patient);
+        }
+        AppContext::instance().setTbClientes(nullptr);
+        AppContext::instance().setMainWindow(nullptr);
+        Database::setCurrent(nullptr);
     }
 
     void workstationsSaveUnderTheLock_data() { DataTestSupport::addBackendRows(); }
