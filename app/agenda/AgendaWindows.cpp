@@ -5,11 +5,9 @@
 #include "data/Database.h"
 #include "frame/AppContext.h"
 #include "frame/UTervane.h"
+#include "patients/RegistryChild.h"
 #include "patients/RegistryOpeners.h"
 #include "patients/Unit2.h"
-
-#include <QMdiArea>
-#include <QMdiSubWindow>
 
 namespace AgendaWindows {
 
@@ -30,25 +28,7 @@ TFormAvisos *showNotices(QWidget *owner)
 // The agenda opened from the registry: the registry steps aside while it is open.
 void openAgendaFromRegistry(TFormCli *registry)
 {
-    TFormTervane *mainWindow = AppContext::instance().mainWindow();
-    QMdiArea *area = mainWindow ? mainWindow->mdiArea() : nullptr;
-    QWidget *registryWindow = qobject_cast<QMdiSubWindow *>(registry->parentWidget());
-    if (!registryWindow)
-        registryWindow = registry;
-    TFormConsultas *agenda = newAgenda(area ? static_cast<QWidget *>(mainWindow) : registry->window());
-    QPointer<QWidget> shownAgain = registryWindow;
-    QObject::connect(agenda, &QObject::destroyed, registryWindow, [shownAgain] {
-        if (shownAgain)
-            shownAgain->show();
-    });
-    registryWindow->hide();
-    if (area) {
-        QMdiSubWindow *frame = area->addSubWindow(agenda);
-        frame->setAttribute(Qt::WA_DeleteOnClose);
-    } else {
-        agenda->setWindowFlag(Qt::Window);
-    }
-    agenda->show();
+    openOverRegistry(registry, newAgenda(AppContext::instance().mainWindow()));
 }
 
 } // namespace
