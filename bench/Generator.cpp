@@ -6,6 +6,7 @@
 #include "data/Dialect.h"
 #include "data/Schema.h"
 #include "data/SchemaNames.h"
+#include "SyntheticClinical.h"
 #include "SyntheticData.h"
 
 #include <QElapsedTimer>
@@ -158,6 +159,11 @@ bool fill(Database &database, const DataSetSize &size, QString *error)
                    [&](qint64 code) { return patients.row(code); }, error)
               && load(database, QStringLiteral("crm"), SyntheticPurchases::fields(), size.purchases,
                       [&](qint64 number) { return purchases.row(number); }, error);
+    const SyntheticClinical clinical(Seed, size.patients);
+    for (const QString &table : SyntheticClinical::tables()) {
+        ok = ok && load(database, table, SyntheticClinical::fields(table), clinical.rows(),
+                        [&](qint64 number) { return clinical.row(table, number); }, error);
+    }
 
     // The statistics that autovacuum would gather soon after such a load on a real server.
     if (ok && postgres)

@@ -1,0 +1,15 @@
+#pragma once
+
+#include "Measurement.h"
+
+#include <QList>
+
+class Database;
+
+namespace ClinicalBench {
+
+// The anamnesis windows opening their cursors restricted to one patient, for patients spread over
+// the care service's patients.
+QList<Operation> all(Database &database, qint64 patients, int repetitions);
+
+}
