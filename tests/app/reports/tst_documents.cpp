@@ -1,4 +1,8 @@
 #include "data/Database.h"
+#include "data/TableCursor.h"
+#include "frame/AppContext.h"
+#include "patients/RegistryOpeners.h"
+#include "reports/DocumentWindows.h"
 #include "data/FarmaIdentidade.h"
 #include "data/Query.h"
 #include "kit/MessageBoxes.h"
@@ -15,6 +19,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
 
 using namespace Reports;
@@ -226,6 +231,43 @@ private Q_SLOTS:
         QVERIFY2(all.contains(printed), qPrintable(all.left(400)));
         QTRY_VERIFY(window.isNull() || !window->isVisible());
         delete window.data();
+    }
+
+    void registryButtonOpensTheSelection_data() { DataTestSupport::addBackendRows(); }
+    void registryButtonOpensTheSelection()
+    {
+        TERVANE_SHARED_DATABASE(database, m_databases);
+        saveIdentity();
+        // The search window's cursor on the current patient, as the registry has it.
+        TableCursor clientes(*database, QStringLiteral("Clientes"));
+        QVERIFY(clientes.open());
+        QVERIFY(clientes.findKey({codeOf(*database, Maria)}));
+        AppContext::instance().setTbClientes(&clientes);
+        Database::setCurrent(database);
+        DocumentWindows::install();
+        const RegistryOpeners::Opener opener = RegistryOpeners::get(QStringLiteral("btImprimir"));
+        QVERIFY(opener);
+
+        PageStore seen;
+        const PrintProcedure::ScopedModalShow show([&](PreviewWindow &preview) { seen = preview.pageStore(); });
+        bool found = false;
+        // The window is modal: it is driven from inside its own event loop.
+        QTimer::singleShot(0, [&] {
+            for (QWidget *widget : QApplication::topLevelWidgets()) {
+                auto *window = qobject_cast<TFormSelecaoForm *>(widget);
+                if (!window || !window->isVisible())
+                    continue;
+                found = window->isModal();
+                window->findChild<QRadioButton *>(QStringLiteral("rgFormularios4"))->click();
+                window->findChild<QPushButton *>(QStringLiteral("btImprimir"))->click();
+            }
+        });
+        opener(nullptr);
+        AppContext::instance().setTbClientes(nullptr);
+        Database::setCurrent(nullptr);
+        QVERIFY(found);
+        QCOMPARE(seen.pageCount(), 1);
+        QVERIFY(PrintedText::plain(seen.page(0)).contains(QStringLiteral("Anamnese")));
     }
 
     void cancelPrintsNothing_data()
