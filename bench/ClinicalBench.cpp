@@ -51,13 +51,41 @@ qint64 patientOf(int repetition, qint64 patients)
     return SyntheticClinical::patientCode((qint64(repetition) * 7919 + 104729) % served);
 }
 
+// The hand-written statements' answer for one patient: each table's rows and their dates, in order.
+template<size_t N>
+QString rawAnswer(const QList<std::shared_ptr<QSqlQuery>> &raw, const PatientTable (&tables)[N], qint64 code,
+                  QString *failure)
+{
+    QString answer;
+    for (size_t i = 0; i < N; ++i) {
+        QSqlQuery &query = *raw.at(qsizetype(i));
+        query.bindValue(0, code);
+        if (!query.exec()) {
+            *failure = query.lastError().text();
+            return {};
+        }
+        const int dateColumn = query.record().indexOf(QString::fromLatin1(tables[i].dateField).toLower());
+        QStringList dates;
+        while (query.next())
+            dates.append(query.value(dateColumn).toString().left(10));
+        query.finish();
+        answer += QLatin1String(tables[i].table) + u':' + QString::number(dates.size());
+        for (const QString &date : std::as_const(dates))
+            answer += u' ' + date;
+        answer += u';';
+    }
+    return answer;
+}
+
 template<size_t N>
 Operation openCursors(Database &database, const QString &name, const PatientTable (&tables)[N], qint64 patients,
                       int repetitions)
 {
-    // The current patient the windows are given, moved outside the measured time.
+    // The current patient the windows are given, moved outside the measured time. Its row numbers are
+    // sampled before the measurement, as the search window's have long been when a window opens from it:
+    // a scan of every patient running alongside would be measured instead of the clinical cursors.
     auto patient = std::make_shared<TableCursor>(database, QStringLiteral("Clientes"));
-    QString error = patient->open() ? QString() : patient->lastError().text;
+    QString error = patient->open() && patient->moveTo(0) ? QString() : patient->lastError().text;
     QList<std::shared_ptr<QSqlQuery>> raw;
     for (const PatientTable &table : tables) {
         auto query = std::make_shared<QSqlQuery>(database.connection());
@@ -70,14 +98,19 @@ Operation openCursors(Database &database, const QString &name, const PatientTabl
     Operation operation;
     operation.name = name;
     operation.repetitions = repetitions;
-    operation.project = [&database, &tables, patient, error, patients](int repetition) {
+    operation.project = [&database, &tables, patient, raw, error, patients](int repetition) {
         if (!error.isEmpty())
             return failed(error);
         const qint64 code = patientOf(repetition, patients);
         if (!patient->findKey({code}))
             return failed(QStringLiteral("patient %1 not found: %2").arg(code).arg(patient->lastError().text));
-        std::vector<std::unique_ptr<TableCursor>> cursors;
+        // The patient's rows lie on a page each: the first read of them waits for the disk, whichever side
+        // reads first. They are read once beforehand, so that both sides are measured on the same footing.
         QString failure;
+        rawAnswer(raw, tables, code, &failure);
+        if (!failure.isEmpty())
+            return failed(failure);
+        std::vector<std::unique_ptr<TableCursor>> cursors;
         Sample sample;
         sample.ms = elapsedMs([&] {
             // As the windows open each table: ordered by its patient field, linked to the patient's code.
@@ -106,28 +139,9 @@ Operation openCursors(Database &database, const QString &name, const PatientTabl
     operation.raw = [&tables, raw, error, patients](int repetition) {
         if (!error.isEmpty())
             return failed(error);
-        const qint64 code = patientOf(repetition, patients);
         QString failure;
         Sample sample;
-        sample.ms = elapsedMs([&] {
-            for (size_t i = 0; i < N; ++i) {
-                QSqlQuery &query = *raw.at(qsizetype(i));
-                query.bindValue(0, code);
-                if (!query.exec()) {
-                    failure = query.lastError().text();
-                    return;
-                }
-                const int dateColumn = query.record().indexOf(QString::fromLatin1(tables[i].dateField).toLower());
-                QStringList dates;
-                while (query.next())
-                    dates.append(query.value(dateColumn).toString().left(10));
-                query.finish();
-                sample.answer += QLatin1String(tables[i].table) + u':' + QString::number(dates.size());
-                for (const QString &date : std::as_const(dates))
-                    sample.answer += u' ' + date;
-                sample.answer += u';';
-            }
-        });
+        sample.ms = elapsedMs([&] { sample.answer = rawAnswer(raw, tables, patientOf(repetition, patients), &failure); });
         return failure.isEmpty() ? sample : failed(failure);
     };
     return operation;

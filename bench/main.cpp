@@ -1,5 +1,6 @@
 // The benchmark command: generates (or reuses) a data set per backend and size, then prints one
 // JSON line per operation with the medians of the project's path and of the raw SQL.
+#include "ClinicalBench.h"
 #include "DataSet.h"
 #include "ListingWindowsBench.h"
 #include "data/Database.h"
@@ -114,7 +115,8 @@ int main(int argc, char *argv[])
         }
         const QList<Operation> operations = Operations::all(*database, size, keystrokes)
                                             + SearchWindowBench::all(*database, size.patients, keystrokes)
-                                            + ListingWindowsBench::all(*database, qMax(5, keystrokes / 10));
+                                            + ListingWindowsBench::all(*database, qMax(5, keystrokes / 10))
+                                            + ClinicalBench::all(*database, size.patients, keystrokes);
         for (const Operation &operation : operations) {
             if (!only.isEmpty() && !only.contains(operation.name))
                 continue;
