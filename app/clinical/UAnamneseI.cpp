@@ -14,6 +14,7 @@
 #include "kit/Accessibility.h"
 #include "kit/FormLayout.h"
 #include "kit/KeyPreview.h"
+#include "kit/MostraFalha.h"
 #include "kit/RotinasGerais.h"
 #include "kit/UpperLineEdit.h"
 #include "reports/ClinicalReports.h"
@@ -307,7 +308,7 @@ bool TFormAnamneseI::savePatient()
     if (!m_tbClientes || !m_patientBinder->commit())
         return false;
     if (m_tbClientes->state() != TableCursor::State::Browse && !m_tbClientes->post()) {
-        MostraErro(m_tbClientes->lastError().text, this);
+        MostraFalha(QStringLiteral("gravar os dados do paciente"), m_tbClientes->lastError().text, this);
         return false;
     }
     editPatient();

@@ -5,6 +5,7 @@
 #include "kit/Accessibility.h"
 #include "kit/FormLayout.h"
 #include "kit/KeyPreview.h"
+#include "kit/MostraFalha.h"
 #include "kit/RotinasGerais.h"
 
 #include <QGridLayout>
@@ -116,7 +117,7 @@ void TFormRef::btGravarClick()
         return;
     // Without the row (another workstation holds it) the data layer says that there is nothing to post.
     if (!m_patient->post()) {
-        MostraErro(m_patient->lastError().text, this);
+        MostraFalha(QStringLiteral("gravar os valores de referência"), m_patient->lastError().text, this);
         return;
     }
     accept();
