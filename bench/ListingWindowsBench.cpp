@@ -20,6 +20,7 @@
 namespace {
 
 constexpr int ScreenRows = 25;
+constexpr int BoxScreenRows = 20; // the patient box's list shows 20 names
 constexpr int Month = 3;
 
 Sample failed(const QString &error)
@@ -78,7 +79,10 @@ Operation agendaOpen(Database &database, int repetitions)
             window.show();
             QApplication::processEvents();
             auto box = window.findChild<PatientCombo *>(QStringLiteral("ComboPac"));
-            sample.answer = QString::number(box->count()) + u':' + box->itemText(0);
+            QStringList names;
+            for (int row = 0; row < qMin(box->count(), box->maxVisibleItems()); ++row)
+                names.append(box->itemText(row));
+            sample.answer = names.join(u'|');
         });
         return sample;
     };
@@ -87,16 +91,16 @@ Operation agendaOpen(Database &database, int repetitions)
         QString error;
         bool ok = false;
         sample.ms = elapsedMs([&] {
-            QString count;
-            QString first;
-            ok = readAll(database, QStringLiteral("SELECT COUNT(*) FROM clientes"), &count, &error);
             QSqlQuery names(database.connection());
-            ok = ok
-                 && names.exec(QStringLiteral("SELECT cliente FROM clientes ORDER BY tv_k_cliente%1, codcliente LIMIT 20")
-                                   .arg(postgres(database) ? QStringLiteral(" NULLS FIRST") : QString()));
-            if (ok && names.next())
-                first = names.value(0).toString();
-            sample.answer = count.section(u':', 1, 1) + u':' + first;
+            ok = names.exec(QStringLiteral("SELECT cliente FROM clientes ORDER BY tv_k_cliente%1, codcliente LIMIT %2")
+                                .arg(postgres(database) ? QStringLiteral(" NULLS FIRST") : QString())
+                                .arg(BoxScreenRows));
+            if (!ok)
+                error = names.lastError().text();
+            QStringList screen;
+            while (ok && names.next())
+                screen.append(names.value(0).toString());
+            sample.answer = screen.join(u'|');
         });
         return ok ? sample : failed(error);
     };

@@ -1,11 +1,12 @@
 #include "agenda/PatientCombo.h"
 
 #include "data/TableCursor.h"
-#include "forms/CursorGridModel.h"
 #include "kit/RotinasGerais.h"
 
+#include <QAbstractListModel>
 #include <QLineEdit>
 #include <QListView>
+#include <QPointer>
 
 namespace {
 const QString Cliente = QStringLiteral("Cliente");
@@ -16,21 +17,87 @@ QString folded(const QString &text)
     return RetiraAcentos(text).toUpper();
 }
 
-// The box asks for the text of "no item" too; that is no row of the grid model.
-class PatientListModel : public CursorGridModel
+} // namespace
+
+// The names in the cursor's order, as many as have been looked at: the box's first screen is the
+// cursor's first rows, with no count of the table and no wait for its row numbers. The list grows a
+// page at a time as it is scrolled, and at once up to a row that typing jumps to; the end of the
+// table is counted only when the list reaches it.
+class PatientListModel : public QAbstractListModel
 {
 public:
+    static constexpr int PageRows = 64;
+
     PatientListModel(TableCursor *patients, QObject *parent)
-        : CursorGridModel(patients, {{Cliente, QStringLiteral("Paciente")}}, parent)
+        : QAbstractListModel(parent)
+        , m_patients(patients)
     {
+        connect(patients, &TableCursor::rowsChanged, this, [this] {
+            beginResetModel();
+            m_rows = 0;
+            m_atEnd = false;
+            endResetModel();
+            fetchMore({});
+        });
+        fetchMore({});
     }
+
+    int rowCount(const QModelIndex &parent = QModelIndex()) const override { return parent.isValid() ? 0 : m_rows; }
 
     QVariant data(const QModelIndex &index, int role) const override
     {
-        return index.isValid() ? CursorGridModel::data(index, role) : QVariant();
+        // The box asks for the text of "no item" too; that is no row.
+        if (!index.isValid() || index.row() >= m_rows || (role != Qt::DisplayRole && role != Qt::EditRole))
+            return {};
+        return m_patients->valuesAt(index.row(), {Cliente}).value(0);
     }
+
+    // Only the list on the screen asks for more: a hidden view asks as long as the model can give,
+    // which would read the whole table.
+    bool canFetchMore(const QModelIndex &parent) const override
+    {
+        return !parent.isValid() && !m_atEnd && m_list && m_list->isVisible();
+    }
+
+    void setList(QWidget *list) { m_list = list; }
+
+    void fetchMore(const QModelIndex &parent) override
+    {
+        if (parent.isValid() || m_atEnd || m_growing)
+            return;
+        int rows = m_rows + PageRows;
+        // A row past the last one: the end is near, and the rows are counted.
+        if (m_patients->valuesAt(rows - 1, {Cliente}).isEmpty()) {
+            rows = m_patients->isOpen() ? qMax(m_rows, m_patients->rowCount()) : m_rows;
+            m_atEnd = true;
+        }
+        growTo(rows);
+    }
+
+    // The list holds the row (one that the cursor has found).
+    void reach(int row) { growTo(row + 1); }
+
+private:
+    void growTo(int rows)
+    {
+        if (rows <= m_rows)
+            return;
+        // Views may ask for more while rows are being added; they get them once these are in.
+        if (m_growing)
+            return;
+        m_growing = true;
+        beginInsertRows({}, m_rows, rows - 1);
+        m_rows = rows;
+        endInsertRows();
+        m_growing = false;
+    }
+
+    TableCursor *m_patients;
+    QPointer<QWidget> m_list;
+    int m_rows = 0;
+    bool m_atEnd = false;
+    bool m_growing = false;
 };
-} // namespace
 
 PatientCombo::PatientCombo(Database &database, QWidget *parent)
     : QComboBox(parent)
@@ -59,6 +126,7 @@ bool PatientCombo::openList(QString *error)
     }
     m_model = new PatientListModel(m_patients, this);
     setModel(m_model);
+    m_model->setList(view());
     setCurrentIndex(-1);
     setEnabled(true);
     return true;
@@ -94,6 +162,7 @@ void PatientCombo::typed(const QString &text)
     }
     const int row = m_patients->currentIndex();
     const QString name = m_patients->value(Cliente).toString();
+    m_model->reach(row);
     setCurrentIndex(row);
     QLineEdit *edit = lineEdit();
     if (!m_patients->eof() && folded(name).startsWith(folded(text))) {

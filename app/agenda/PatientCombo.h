@@ -2,13 +2,13 @@
 
 #include <QComboBox>
 
-class CursorGridModel;
 class Database;
+class PatientListModel;
 class TableCursor;
 
 // A drop-down of every patient in name order that never reads more names than it shows: its list is a
-// grid model over a cursor on Clientes, and typing jumps to the nearest name (type-ahead), completing
-// the text when that name starts with what was typed. The chosen item stands for its patient's code,
+// model over a cursor on Clientes that grows as it is looked at, and typing jumps to the nearest name
+// (type-ahead), completing the text when that name starts with what was typed. The chosen item stands for its patient's code,
 // so two patients of the same name are told apart.
 class PatientCombo : public QComboBox
 {
@@ -32,5 +32,5 @@ private:
     QString nameAt(int row) const;
 
     TableCursor *m_patients = nullptr;
-    CursorGridModel *m_model = nullptr;
+    PatientListModel *m_model = nullptr;
 };

@@ -81,9 +81,6 @@ TFormConsultas::TFormConsultas(Database &database, TableCursor *searchPatients, 
 
     if (!m_tbVisitas->setOrderByFields(Dataconsulta + QLatin1Char(';') + Horaconsulta) || !m_tbVisitas->open())
         MostraErro(QStringLiteral("Não foi possível abrir a agenda de visitas: ") + m_tbVisitas->lastError().text, this);
-    if (!m_tbPacientes->setOrderByFields(CodCliente) || !m_tbPacientes->open())
-        MostraErro(QStringLiteral("Não foi possível abrir o cadastro de pacientes: ") + m_tbPacientes->lastError().text,
-                   this);
 
     if (m_searchPatients) {
         m_comboPac->showFixed(m_searchPatients->value(QStringLiteral("Cliente")).toString());
@@ -258,7 +255,14 @@ bool TFormConsultas::takePatient(Patient *patient)
     } else {
         patient->code = m_comboPac->chosenPatient();
     }
-    if (patient->code <= 0 || !m_tbPacientes->findKey({patient->code}))
+    if (patient->code <= 0)
+        return false;
+    QString error;
+    if (!openPatients(&error)) {
+        MostraErro(error, this);
+        return false;
+    }
+    if (!m_tbPacientes->findKey({patient->code}))
         return false;
     patient->name = m_tbPacientes->value(QStringLiteral("Cliente")).toString();
     patient->tel1 = m_tbPacientes->value(QStringLiteral("Tel1")).toString();
@@ -284,8 +288,22 @@ bool TFormConsultas::book(const Patient &patient, const QTime &hora, QString *er
     return posted;
 }
 
+// The registry's cursor is opened at the first booking or change, not with the window: opening it
+// starts the numbering of a table that may hold a million patients, which the window never needs.
+bool TFormConsultas::openPatients(QString *error)
+{
+    if (m_tbPacientes->isOpen())
+        return true;
+    if (m_tbPacientes->setOrderByFields(CodCliente) && m_tbPacientes->open())
+        return true;
+    *error = QStringLiteral("Não foi possível abrir o cadastro de pacientes: ") + m_tbPacientes->lastError().text;
+    return false;
+}
+
 bool TFormConsultas::writePatient(qint64 code, const QVariantMap &values, QString *error)
 {
+    if (!openPatients(error))
+        return false;
     if (!m_tbPacientes->findKey({code})) {
         if (!m_tbPacientes->lastError().isError())
             return true;
@@ -422,7 +440,8 @@ void TFormConsultas::rereadAfterWrite()
     // After a rollback the cursors would still show what they wrote; the search window shows the new
     // dates in any case.
     m_tbVisitas->refresh();
-    m_tbPacientes->refresh();
+    if (m_tbPacientes->isOpen())
+        m_tbPacientes->refresh();
     if (m_searchPatients && m_searchPatients->state() == TableCursor::State::Browse)
         m_searchPatients->refresh();
 }

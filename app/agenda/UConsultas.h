@@ -61,6 +61,7 @@ private:
     bool horaVazia() const;
     bool takePatient(Patient *patient);
     bool book(const Patient &patient, const QTime &hora, QString *error);
+    bool openPatients(QString *error);
     // The patient row with new values for some of its fields; a patient that no longer exists is left.
     bool writePatient(qint64 code, const QVariantMap &values, QString *error);
     // The date of the patient's first visit in date-and-hour order (or the last, `latest`) among those

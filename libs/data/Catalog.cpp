@@ -103,7 +103,8 @@ TableDef patients()
             {orderIndex("iCliente", {"Cliente"}),
              orderIndex("iEndereco", {"Endereco"}),
              orderIndex("iTel1", {"Tel1"}),
-             orderIndex("iTel2", {"Tel2"})}};
+             orderIndex("iTel2", {"Tel2"}),
+             orderIndex("iNascimento", {"Nascimento"})}};
 }
 
 TableDef prmPage1()

@@ -19,7 +19,7 @@
 
 namespace {
 
-constexpr int SchemaVersion = 1;
+constexpr int SchemaVersion = 2;
 constexpr int BusyTimeoutMs = 5000;
 const QString VersionTable = QStringLiteral("tv_schema");
 
@@ -161,11 +161,17 @@ QVariant singleValue(const QSqlDatabase &connection, const QString &sql, QString
 }
 
 // Changes of schema from one version to the next, indexed by the version they start from.
-// Nothing yet: version 1 is the first.
 using UpgradeStep = bool (*)(Database &, QString *);
+
+// 1 -> 2: patients in birth-date order and by month of birth (the birthday lists) read an index.
+bool addBirthdayIndexes(Database &database, QString *error)
+{
+    return Schema::createMissingIndexes(database, *Catalog::table(QStringLiteral("Clientes")), error);
+}
+
 const QList<UpgradeStep> &upgradeSteps()
 {
-    static const QList<UpgradeStep> steps;
+    static const QList<UpgradeStep> steps{addBirthdayIndexes};
     return steps;
 }
 

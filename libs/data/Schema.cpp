@@ -49,6 +49,64 @@ void setError(QString *error, const QString &text)
         *error = text;
 }
 
+// Date fields searched by their month (the month's birthdays): an index on the month, then the date
+// and the key, makes a month's rows one range of the index, already in date order. Its first column
+// is the very expression that a month condition of a query is written with, so both backends use it.
+struct MonthIndex
+{
+    const char *table;
+    const char *field;
+};
+constexpr MonthIndex MonthIndexes[] = {{"Clientes", "Nascimento"}};
+
+QString indexName(const QString &tableName, const QString &name)
+{
+    return quoted(QLatin1String("tv_") + tableName + QLatin1Char('_') + name.toLower());
+}
+
+QStringList statementsOfIndexes(const Dialect &dialect, const TableDef &table, bool ifMissing)
+{
+    const QString tableName = SchemaNames::table(table);
+    const QStringList keys = keyColumns(table);
+    QStringList statements;
+    const auto addIndex = [&](const QString &name, const QStringList &terms, bool unique) {
+        statements.append(QStringLiteral("CREATE %1INDEX %2%3 ON %4 (%5)")
+                              .arg(unique ? QLatin1String("UNIQUE ") : QLatin1String(""),
+                                   ifMissing ? QLatin1String("IF NOT EXISTS ") : QLatin1String(""),
+                                   indexName(tableName, name), quoted(tableName), terms.join(QLatin1String(", "))));
+    };
+    const auto terms = [&](const QStringList &columns) {
+        QStringList indexColumns;
+        for (const QString &c : columns)
+            indexColumns.append(dialect.indexColumn(quoted(c), !keys.contains(c)));
+        return indexColumns;
+    };
+    // Reading in key order needs an index only when a text key field orders by its fold companion.
+    const QStringList keyOrder = orderColumns(table, table.primaryKey);
+    if (!table.hasHiddenKey() && keyOrder != keys)
+        addIndex(QStringLiteral("pkorder"), terms(keyOrder), false);
+    for (const IndexDef &index : table.indexes) {
+        if (index.name.compare(QLatin1String("PRIMARY"), Qt::CaseInsensitive) == 0)
+            continue;
+        const QStringList order = orderColumns(table, index.fields);
+        // A unique index is unique on the values themselves; ordering may need its own index on the fold columns.
+        if (index.unique)
+            addIndex(index.name + QLatin1String("_u"), terms(plainColumns(index.fields)), true);
+        if (!index.unique || order.mid(0, index.fields.size()) != plainColumns(index.fields))
+            addIndex(index.name, terms(order), false);
+    }
+    for (const MonthIndex &month : MonthIndexes) {
+        const QString field = QLatin1String(month.field);
+        if (table.name.compare(QLatin1String(month.table), Qt::CaseInsensitive) != 0 || !table.field(field))
+            continue;
+        addIndex(QLatin1String("i") + field + QLatin1String("_mes"),
+                 QStringList{QLatin1Char('(') + dialect.monthOf(quoted(column(field))) + QLatin1Char(')')}
+                     + terms(orderColumns(table, {field})),
+                 false);
+    }
+    return statements;
+}
+
 }
 
 QStringList createStatements(const Dialect &dialect, const TableDef &table)
@@ -83,31 +141,26 @@ QStringList createStatements(const Dialect &dialect, const TableDef &table)
                           .arg(quoted(tableName), definitions.join(QLatin1String(", "))));
     statements += support;
 
-    const QStringList keys = keyColumns(table);
-    const auto addIndex = [&](const QString &name, const QStringList &columns, bool unique) {
-        QStringList indexColumns;
-        for (const QString &c : columns)
-            indexColumns.append(dialect.indexColumn(quoted(c), !keys.contains(c)));
-        statements.append(QStringLiteral("CREATE %1INDEX %2 ON %3 (%4)")
-                              .arg(unique ? QLatin1String("UNIQUE ") : QLatin1String(""),
-                                   quoted(QLatin1String("tv_") + tableName + QLatin1Char('_') + name.toLower()),
-                                   quoted(tableName), indexColumns.join(QLatin1String(", "))));
-    };
-    // Reading in key order needs an index only when a text key field orders by its fold companion.
-    const QStringList keyOrder = orderColumns(table, table.primaryKey);
-    if (!table.hasHiddenKey() && keyOrder != keys)
-        addIndex(QStringLiteral("pkorder"), keyOrder, false);
-    for (const IndexDef &index : table.indexes) {
-        if (index.name.compare(QLatin1String("PRIMARY"), Qt::CaseInsensitive) == 0)
-            continue;
-        const QStringList order = orderColumns(table, index.fields);
-        // A unique index is unique on the values themselves; ordering may need its own index on the fold columns.
-        if (index.unique)
-            addIndex(index.name + QLatin1String("_u"), plainColumns(index.fields), true);
-        if (!index.unique || order.mid(0, index.fields.size()) != plainColumns(index.fields))
-            addIndex(index.name, order, false);
-    }
+    statements += indexStatements(dialect, table);
     return statements;
+}
+
+QStringList indexStatements(const Dialect &dialect, const TableDef &table)
+{
+    return statementsOfIndexes(dialect, table, false);
+}
+
+bool createMissingIndexes(Database &database, const TableDef &table, QString *error)
+{
+    QSqlQuery query(database.connection());
+    for (const QString &statement : statementsOfIndexes(database.dialect(), table, true)) {
+        if (!query.exec(statement)) {
+            setError(error, QStringLiteral("Não foi possível criar os índices da tabela %1: %2")
+                                .arg(table.name, query.lastError().text()));
+            return false;
+        }
+    }
+    return true;
 }
 
 bool createTables(Database &database, const QList<TableDef> &tables, QString *error)

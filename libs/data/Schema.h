@@ -18,6 +18,12 @@ namespace Schema {
 // CREATE TABLE, CREATE INDEX and any key-numbering support of one table.
 QStringList createStatements(const Dialect &dialect, const TableDef &table);
 
+// The CREATE INDEX statements of one table (part of createStatements).
+QStringList indexStatements(const Dialect &dialect, const TableDef &table);
+// Creates those of the table's indexes that the database does not have yet (an older schema), inside
+// the caller's transaction, if any.
+bool createMissingIndexes(Database &database, const TableDef &table, QString *error);
+
 // Creates the given tables inside the caller's transaction, if any.
 bool createTables(Database &database, const QList<TableDef> &tables, QString *error);
 

@@ -167,6 +167,48 @@ private Q_SLOTS:
         QVERIFY(hasFocus(agenda.find(QStringLiteral("Calendario"))));
     }
 
+    // More patients than the box reads at a time: it opens with the first names only, typing jumps
+    // past them to the patient named, and its list, shown and scrolled down, reaches the last one.
+    void patientBoxReadsTheNamesItShows_data() { DataTestSupport::addBackendRows(); }
+    void patientBoxReadsTheNamesItShows()
+    {
+        TERVANE_TEST_DATABASE(test);
+        constexpr int Patients = 150;
+        QString error;
+        qint64 wanted = 0;
+        for (int i = 0; i < Patients; ++i) {
+            const QString name = QStringLiteral("PACIENTE %1").arg(i, 3, 10, QLatin1Char('0'));
+            if (i == 140)
+                wanted = addPatient(test.database(), name, &error);
+            else
+                QVERIFY2(test.database().insertRow(QStringLiteral("Clientes"), {{QStringLiteral("Cliente"), name}}, &error),
+                         qPrintable(error));
+        }
+        QVERIFY2(wanted, qPrintable(error));
+
+        Agenda agenda(test.database());
+        auto combo = agenda.find<PatientCombo>(QStringLiteral("ComboPac"));
+        QAbstractItemModelTester tester(combo->model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QVERIFY2(combo->count() >= combo->maxVisibleItems() && combo->count() < Patients,
+                 qPrintable(QString::number(combo->count())));
+        QCOMPARE(combo->itemText(0), QStringLiteral("PACIENTE 000"));
+
+        agenda.choosePatient(QStringLiteral("paciente 14"));
+        QCOMPARE(combo->currentText(), QStringLiteral("PACIENTE 140"));
+        QCOMPARE(combo->itemText(combo->currentIndex()), QStringLiteral("PACIENTE 140"));
+        QCOMPARE(combo->chosenPatient(), wanted);
+
+        combo->showPopup();
+        for (int i = 0; i < 10 && combo->count() < Patients; ++i) {
+            combo->view()->scrollToBottom();
+            QApplication::processEvents();
+        }
+        QCOMPARE(combo->count(), Patients);
+        QCOMPARE(combo->itemText(Patients - 1), QStringLiteral("PACIENTE 149"));
+        QVERIFY(!combo->model()->canFetchMore({}));
+        combo->hidePopup();
+    }
+
     void twoPatientsOfOneNameAreToldApart_data() { DataTestSupport::addBackendRows(); }
     void twoPatientsOfOneNameAreToldApart()
     {

@@ -1,6 +1,7 @@
 #include "support/DataTestSupport.h"
 #include "data/Dialect.h"
 #include "data/LocalDisk.h"
+#include "data/Query.h"
 #include "data/Schema.h"
 #include "data/SchemaNames.h"
 
@@ -8,6 +9,7 @@
 #include <QFile>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QtTest>
 
 #include <sys/stat.h>
@@ -31,6 +33,24 @@ int schemaVersionIn(Database &database)
     if (!query.exec(QStringLiteral("SELECT \"version\" FROM \"tv_schema\"")) || !query.next())
         return -1;
     return query.value(0).toInt();
+}
+
+const QStringList birthdayIndexes = {QStringLiteral("tv_clientes_inascimento"),
+                                     QStringLiteral("tv_clientes_inascimento_mes")};
+
+QStringList indexesOf(Database &database, const QString &table)
+{
+    QSqlQuery query(database.connection());
+    query.prepare(database.backend() == AliasSettings::Backend::Postgres
+                      ? QStringLiteral("SELECT indexname FROM pg_indexes WHERE tablename = ?")
+                      : QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'index' AND tbl_name = ?"));
+    query.addBindValue(table);
+    QStringList names;
+    if (query.exec()) {
+        while (query.next())
+            names.append(query.value(0).toString());
+    }
+    return names;
 }
 
 unsigned mode(const QString &path)
@@ -131,6 +151,69 @@ private Q_SLOTS:
         QVERIFY2(error.contains(QStringLiteral("versão mais nova do Tervane")), qPrintable(error));
         QCOMPARE(schemaVersionIn(db.database()), Database::schemaVersion() + 1);
         QVERIFY(db.database().connection().tables().contains(QStringLiteral("tst_marca")));
+    }
+
+    // A database of the first schema version: its patients are kept and it gets the birthday
+    // indexes, which the month search and the birth-date order then read.
+    void olderSchemaGetsTheBirthdayIndexes_data() { DataTestSupport::addBackendRows(); }
+    void olderSchemaGetsTheBirthdayIndexes()
+    {
+        TERVANE_TEST_DATABASE(db);
+        const TableDef &patients = *Catalog::table(QStringLiteral("Clientes"));
+        QString error;
+        const struct
+        {
+            int code;
+            QDate born;
+        } rows[] = {{1, QDate(1990, 3, 1)}, {2, QDate(1940, 3, 30)}, {3, QDate(1980, 4, 15)}, {4, QDate()}};
+        for (const auto &row : rows) {
+            QVERIFY2(Schema::insertRow(db.database(), patients,
+                                       {{QStringLiteral("CodCliente"), row.code},
+                                        {QStringLiteral("Cliente"), QStringLiteral("PACIENTE %1").arg(row.code)},
+                                        {QStringLiteral("Nascimento"), row.born}},
+                                       &error),
+                     qPrintable(error));
+        }
+        QSqlQuery query(db.database().connection());
+        for (const QString &index : birthdayIndexes)
+            TERVANE_VERIFY_SQL(query, exec(QStringLiteral("DROP INDEX \"%1\"").arg(index)));
+        TERVANE_VERIFY_SQL(query, exec(QStringLiteral("UPDATE \"tv_schema\" SET \"version\" = 1")));
+
+        auto other = db.openAnother(&error);
+        QVERIFY2(other, qPrintable(error));
+        QCOMPARE(schemaVersionIn(*other), Database::schemaVersion());
+        const QStringList indexes = indexesOf(*other, QStringLiteral("clientes"));
+        for (const QString &index : birthdayIndexes)
+            QVERIFY2(indexes.contains(index), qPrintable(indexes.join(u',')));
+
+        Query march(*other, QStringLiteral("Clientes"));
+        march.where(Condition::monthOf(QStringLiteral("Nascimento"), 3)).orderBy({QStringLiteral("Nascimento")});
+        QCOMPARE(march.count(&error), 2);
+        QVERIFY2(march.exec(&error), qPrintable(error));
+        QList<int> codes;
+        while (march.next())
+            codes.append(march.value(QStringLiteral("CodCliente")).toInt());
+        QCOMPARE(codes, (QList<int>{2, 1}));
+
+        // The month condition is written as the index is, so the month's rows are one range of it.
+        QSqlQuery plan(other->connection());
+        const Dialect &dialect = other->dialect();
+        const QString select = QStringLiteral("SELECT \"codcliente\" FROM \"clientes\" WHERE %1 = 3 ORDER BY %2, %3")
+                                   .arg(dialect.monthOf(QStringLiteral("\"nascimento\"")),
+                                        dialect.orderTerm(QStringLiteral("\"nascimento\""), false, true),
+                                        dialect.orderTerm(QStringLiteral("\"codcliente\""), false, false));
+        if (db.isPostgres()) {
+            TERVANE_VERIFY_SQL(plan, exec(QStringLiteral("SET enable_seqscan = off")));
+            TERVANE_VERIFY_SQL(plan, exec(QStringLiteral("EXPLAIN ") + select));
+        } else {
+            TERVANE_VERIFY_SQL(plan, exec(QStringLiteral("EXPLAIN QUERY PLAN ") + select));
+        }
+        QString steps;
+        while (plan.next())
+            steps += plan.value(plan.record().count() - 1).toString() + u'\n';
+        QVERIFY2(steps.contains(QStringLiteral("tv_clientes_inascimento_mes")), qPrintable(steps));
+        QVERIFY2(!steps.contains(QStringLiteral("TEMP B-TREE")) && !steps.contains(QStringLiteral("Sort")),
+                 qPrintable(steps));
     }
 
     void autoIncrementNeverReusesNumbers_data()
