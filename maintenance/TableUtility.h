@@ -13,16 +13,11 @@
 class Database;
 class TableEngine;
 
-// How many entries each part of a table-creation descriptor needs.
+// How many fields and indexes a table-creation descriptor needs.
 struct DescriptorCounts
 {
     int fields = 0;
     int indexes = 0;
-    int securityDescriptors = 0;
-    int validityChecks = 0;
-    int referentialIntegrity = 0;
-    int optionalParameters = 0;
-    int optionalDataLength = 0;
 };
 
 // What a table is rebuilt into. The caller sizes the arrays from DescriptorCounts; filling checks

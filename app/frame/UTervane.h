@@ -46,7 +46,6 @@ public:
     // Creates and shows a login window through the factory unless one is still open; returns the open
     // one (nullptr without a factory).
     QWidget *openLoginWindow();
-    QWidget *loginWindow() const { return m_loginWindow; }
 
     // The item with this object name, and the toolbar button that follows it, open a new window through
     // the opener at each use. Lets windows of other libraries hang on the menu without the frame knowing
@@ -54,7 +53,6 @@ public:
     void setItemOpener(const QString &itemObjectName, WindowOpener opener);
 
     void setSiteAddress(const QString &address) { m_siteAddress = address; }
-    QString siteAddress() const { return m_siteAddress; }
 
 public Q_SLOTS:
     void Timer1Timer();

@@ -32,7 +32,6 @@ struct SqlCondition
     QVariantList binds;
 };
 
-// The keys of all visible rows in order: 8 bytes a row when the key is one integer.
 // Reads the rows of one table in one order under fixed conditions: windows of rows after or
 // before a place in the order (keyset reads that start in the index, never an OFFSET), counts,
 // single rows by key and the scan that samples row numbers. Statements are prepared once and re-used.

@@ -79,7 +79,6 @@ protected:
 private:
     QToolButton *addButton(const char *name, const QString &caption, const QString &hint);
     void buildToolBar();
-    void bindKeys();
     void updateCaption();
     void updatePagePanel();
     void updateNavigation();
