@@ -46,6 +46,7 @@ public:
     // Creates and shows a login window through the factory unless one is still open; returns the open
     // one (nullptr without a factory).
     QWidget *openLoginWindow();
+    QWidget *loginWindow() const { return m_loginWindow; }
 
     // The item with this object name, and the toolbar button that follows it, open a new window through
     // the opener at each use. Lets windows of other libraries hang on the menu without the frame knowing

@@ -275,6 +275,9 @@ struct TableCursor::Private
     // have missed the write, so it starts again.
     void rowsShifted(const QVariantList &removed, const QVariantList &added)
     {
+        // A row that kept its place in the order moves no number, and a running scan reads the same order.
+        if (!removed.isEmpty() && removed == added)
+            return;
         if (!samples.isLoaded()) {
             samples.clear();
             startSampling();
