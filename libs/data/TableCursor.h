@@ -106,8 +106,8 @@ public:
     bool setValue(const QString &field, const QVariant &value);
 
     // Grid access by row number in the current order. rowCount() is recordCount(), plus one while a
-    // new row is pending (it sits at currentIndex()). Positions come from a list of the visible rows'
-    // keys that is loaded only when asked for and dropped when the rows change.
+    // new row is pending (it sits at currentIndex()). A row's number is that of the nearest sampled row
+    // before it (every 64th row, sampled in the background) plus the keys read between the two.
     int rowCount() const;
     int currentIndex() const; // -1 when empty
     bool moveTo(int index);
