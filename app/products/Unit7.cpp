@@ -11,7 +11,6 @@
 #include "kit/FormLayout.h"
 #include "kit/KeyPreview.h"
 #include "kit/MostraFalha.h"
-#include "kit/MessageBoxes.h"
 #include "kit/RecordButtons.h"
 #include "kit/RotinasGerais.h"
 #include "kit/UpperLineEdit.h"
@@ -20,7 +19,6 @@
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QElapsedTimer>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -403,36 +401,23 @@ void TFormCRM::BitBtn2Click()
 
 bool TFormCRM::bloqueiaCompras()
 {
-    // The lock is waited for without asking: the question that BloqueiaTabela puts after its tries is
-    // answered No here, and the tries start again until the wait is over.
-    constexpr int TriesBeforeQuestion = 4;
-    QElapsedTimer waited;
-    waited.start();
-    for (;;) {
-        bool locked = false;
-        {
-            const MessageBoxResponder withoutAsking;
-            locked = BloqueiaTabela(*m_tbCRM, TriesBeforeQuestion);
-        }
-        if (locked)
-            return true;
-        const DataError error = m_tbCRM->lastError();
-        if (error.kind != DataError::Kind::Locked) {
-            Mensagem(QStringLiteral("A compra não foi gravada: a tabela de compras (CRM) não pôde ser bloqueada "
-                                    "para gravação.\n%1")
-                         .arg(error.text),
-                     this);
-            return false;
-        }
-        if (waited.elapsed() >= lockWait()) {
-            Mensagem(QStringLiteral("A compra não foi gravada: a tabela de compras (CRM) está sendo usada por outro "
-                                    "usuário da rede há mais de %1 segundos.\nOs dados digitados foram mantidos; "
-                                    "tente salvar de novo.")
-                         .arg(qMax(1, lockWait() / 1000)),
-                     this);
-            return false;
-        }
+    // The lock is waited for without asking, for a bounded time.
+    if (BloqueiaTabela(*m_tbCRM, std::chrono::milliseconds(lockWait())))
+        return true;
+    const DataError error = m_tbCRM->lastError();
+    if (error.kind != DataError::Kind::Locked) {
+        Mensagem(QStringLiteral("A compra não foi gravada: a tabela de compras (CRM) não pôde ser bloqueada "
+                                "para gravação.\n%1")
+                     .arg(error.text),
+                 this);
+        return false;
     }
+    Mensagem(QStringLiteral("A compra não foi gravada: a tabela de compras (CRM) está sendo usada por outro "
+                            "usuário da rede há mais de %1 segundos.\nOs dados digitados foram mantidos; "
+                            "tente salvar de novo.")
+                 .arg(qMax(1, lockWait() / 1000)),
+             this);
+    return false;
 }
 
 void TFormCRM::BitBtn3Click()

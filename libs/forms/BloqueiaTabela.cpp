@@ -4,8 +4,11 @@
 #include "data/TableCursor.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QTimer>
+
+#include <functional>
 
 namespace {
 
@@ -28,29 +31,45 @@ QString pergunta(const TableCursor &tabela)
            + QStringLiteral("\" está sendo usado por outro usuário da rede.\rDeseja continuar tentando acessar este arquivo ?");
 }
 
-} // namespace
-
-bool BloqueiaTabela(TableCursor &tabela, int tentativas)
+// Tries to lock until it holds the lock or `continuar` (asked after each refusal by a held lock)
+// says to give up.
+bool tentaBloquear(TableCursor &tabela, const std::function<bool()> &continuar)
 {
     // A closed table can never be locked: trying forever would hang the window.
     if (!tabela.isOpen())
         return false;
-    int contador = 0;
     int espera = FirstPauseMs;
     for (;;) {
         if (tabela.lockTable())
             return true;
         // Only a lock that someone else holds goes away by waiting; a lost connection or a lock file
         // that cannot be used never does, and the caller tells lastError() to the user.
-        if (tabela.lastError().kind != DataError::Kind::Locked)
+        if (tabela.lastError().kind != DataError::Kind::Locked || !continuar())
             return false;
+        pause(espera);
+        espera = qMin(espera * 2, LongestPauseMs);
+    }
+}
+
+} // namespace
+
+bool BloqueiaTabela(TableCursor &tabela, int tentativas)
+{
+    int contador = 0;
+    return tentaBloquear(tabela, [&] {
         if (tentativas > 0 && contador > tentativas) {
             if (Confirma(pergunta(tabela), QApplication::activeWindow()) != QMessageBox::Yes)
                 return false;
             contador = 0;
         }
         ++contador;
-        pause(espera);
-        espera = qMin(espera * 2, LongestPauseMs);
-    }
+        return true;
+    });
+}
+
+bool BloqueiaTabela(TableCursor &tabela, std::chrono::milliseconds prazo)
+{
+    QElapsedTimer esperado;
+    esperado.start();
+    return tentaBloquear(tabela, [&] { return esperado.elapsed() < prazo.count(); });
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <chrono>
+
 class TableCursor;
 
 // Takes the table's exclusive write lock, trying again while another user holds it. With
@@ -9,3 +11,6 @@ class TableCursor;
 // the table's lastError(). The table must be open; the caller releases the lock with unlockTable()
 // after its post.
 bool BloqueiaTabela(TableCursor &tabela, int tentativas);
+// The same without asking: tries again while another user holds the lock, for at most `prazo`; then
+// answers false with the table's lock error in lastError().
+bool BloqueiaTabela(TableCursor &tabela, std::chrono::milliseconds prazo);

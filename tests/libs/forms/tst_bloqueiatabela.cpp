@@ -191,6 +191,34 @@ private Q_SLOTS:
         QVERIFY(responder.boxes().isEmpty());
     }
 
+    void withADeadlineGivesUpSilentlyWhenItPasses_data() { DataTestSupport::addBackendRows(); }
+    void withADeadlineGivesUpSilentlyWhenItPasses()
+    {
+        TERVANE_TEST_DATABASE(database);
+        OtherWorkstation other;
+        holdElsewhere(database, QStringLiteral("crm"), &other);
+        if (QTest::currentTestFailed())
+            return;
+
+        TableCursor crm(database.database(), QStringLiteral("crm"));
+        QVERIFY(crm.open());
+        MessageBoxResponder responder;
+        QElapsedTimer waited;
+        waited.start();
+
+        QVERIFY(!BloqueiaTabela(crm, std::chrono::milliseconds(400)));
+
+        QVERIFY(waited.elapsed() >= 400);
+        QCOMPARE(crm.lastError().kind, DataError::Kind::Locked);
+        QVERIFY(responder.boxes().isEmpty());
+
+        // Once the other workstation lets go, the same call takes the lock.
+        other.table->unlockTable();
+        QVERIFY(BloqueiaTabela(crm, std::chrono::milliseconds(400)));
+        QVERIFY(responder.boxes().isEmpty());
+        crm.unlockTable();
+    }
+
     void closedTableGivesUpAtOnce()
     {
         TestDatabase database(QStringLiteral("sqlite"));
