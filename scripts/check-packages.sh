@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Checks that every system file the configure step found (CMake package folders, libraries, tools) belongs
-# to a package of scripts/packages.list or to one of their dependencies (Depends and Pre-Depends, never
+# to a package of the list of scripts/setup.sh or to one of their dependencies (Depends and Pre-Depends, never
 # Recommends): a package that happens to be on this machine but that the list does not bring would
 # break the build on a fresh one. Usage: scripts/check-packages.sh <build-folder>
 set -euo pipefail
@@ -8,7 +8,9 @@ here=$(cd "$(dirname "$0")/.." && pwd)
 cache=${1:-$here/build}/CMakeCache.txt
 [ -f "$cache" ] || { echo "check-packages: $cache not found (configure first)" >&2; exit 2; }
 
-mapfile -t listed < <(sed -e 's/#.*//' "$here/scripts/packages.list" | tr -s ' \t' '\n' | sed '/^$/d')
+# The list of scripts/setup.sh: the words between "packages=(" and the closing parenthesis.
+mapfile -t listed < <(sed -n '/^packages=(/,/)/p' "$here/scripts/setup.sh" | sed -e 's/^packages=(//' -e 's/).*//' \
+                        | tr -s ' \t' '\n' | sed '/^$/d')
 
 # Every package the listed ones bring by hard dependencies (virtual names in angle brackets are skipped).
 closure=$(apt-cache depends --recurse --no-recommends --no-suggests --no-conflicts --no-breaks \
@@ -42,8 +44,8 @@ while IFS='=' read -r key path; do
 done < <(grep -E '^[A-Za-z0-9_]+:(PATH|FILEPATH)=/' "$cache")
 
 if [ ${#missing[@]} -gt 0 ]; then
-  echo "check-packages: the build uses files of packages that scripts/packages.list does not bring:" >&2
+  echo "check-packages: the build uses files of packages that the list of scripts/setup.sh does not bring:" >&2
   printf '  %s\n' "${missing[@]}" | sort -u >&2
   exit 1
 fi
-echo "check-packages: every package the build found is in scripts/packages.list or a dependency of one"
+echo "check-packages: every package the build found is in the list of scripts/setup.sh or a dependency of one"

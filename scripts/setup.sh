@@ -5,7 +5,16 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$here/build}
 
-mapfile -t packages < <(sed -e 's/#.*//' "$here/scripts/packages.list" | tr -s ' \t' '\n' | sed '/^$/d')
+# Every Debian package that the build, the tests, the fuzz targets and the programs use, named here even
+# when another one of the list depends on it: installs run with --no-install-recommends, and
+# scripts/check-packages.sh stops the run when the configure step used a package this list does not bring.
+packages=(cmake g++ ninja-build pkg-config
+          qt6-base-dev libqt6opengl6-dev qt6-charts-dev qt6-translations-l10n libqt6sql6-sqlite libqt6sql6-psql
+          libgl1-mesa-dev libegl-dev libglx-dev libopengl-dev
+          libsodium-dev libsqlite3-dev
+          postgresql postgresql-client nftables
+          fonts-dejavu-core fonts-urw-base35 poppler-utils
+          clang libclang-rt-14-dev)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
