@@ -6,24 +6,6 @@ using namespace Reports;
 
 namespace PurchaseReportLayout {
 
-TextStyle style(qreal pointSize, bool bold, Qt::Alignment alignment)
-{
-    TextStyle textStyle;
-    textStyle.pointSize = pointSize;
-    textStyle.bold = bold;
-    textStyle.alignment = alignment;
-    return textStyle;
-}
-
-Label &addLabel(Band &band, const QString &name, const QRectF &geometry, const QString &text, const TextStyle &textStyle)
-{
-    Label &label = band.add<Label>(geometry);
-    label.name = name;
-    label.text = text;
-    label.style = textStyle;
-    return label;
-}
-
 void setUp(Report &report, const QString &title)
 {
     report.page.paper = QPageSize::A4;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "reportengine/Report.h"
+#include "reportengine/ReportLabels.h"
 
 #include <QString>
 
@@ -17,9 +18,8 @@ struct Column
     qreal width;
 };
 
-Reports::TextStyle style(qreal pointSize, bool bold, Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter);
-Reports::Label &addLabel(Reports::Band &band, const QString &name, const QRectF &geometry, const QString &text,
-                         const Reports::TextStyle &textStyle);
+using Reports::addLabel;
+using Reports::style;
 
 // Sets the page and adds the page header; the title label is named "Titulo".
 void setUp(Reports::Report &report, const QString &title);

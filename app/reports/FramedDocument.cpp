@@ -54,15 +54,6 @@ bool fetchProfessionals(Database &database, const QList<std::pair<QString, QStri
 
 namespace DocumentText {
 
-TextStyle style(qreal pointSize, bool bold, Qt::Alignment alignment)
-{
-    TextStyle textStyle;
-    textStyle.pointSize = pointSize;
-    textStyle.bold = bold;
-    textStyle.alignment = alignment;
-    return textStyle;
-}
-
 Label &label(Band &band, const QRectF &geometry, const QString &text, const TextStyle &textStyle)
 {
     Label &added = band.add<Label>(geometry);

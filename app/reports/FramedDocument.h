@@ -2,6 +2,7 @@
 
 #include "reports/ReportFrame.h"
 #include "reportengine/Report.h"
+#include "reportengine/ReportLabels.h"
 
 #include <QList>
 #include <QString>
@@ -106,7 +107,7 @@ private:
 
 // Texts and places shared by the bodies of the framed documents.
 namespace DocumentText {
-Reports::TextStyle style(qreal pointSize, bool bold, Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter);
+using Reports::style;
 Reports::Label &label(Reports::Band &band, const QRectF &geometry, const QString &text,
                       const Reports::TextStyle &textStyle = style(8, false));
 Reports::DataText &field(Reports::Band &band, const QRectF &geometry, const QString &field,

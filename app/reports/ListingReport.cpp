@@ -1,6 +1,7 @@
 #include "reports/ListingReport.h"
 
 #include "kit/Clock.h"
+#include "reportengine/ReportLabels.h"
 #include "kit/RotinasGerais.h"
 #include "reports/PrintProcedure.h"
 #include "reports/QueryDataSource.h"
@@ -8,28 +9,6 @@
 using namespace Reports;
 
 namespace ListingReport {
-
-namespace {
-
-TextStyle style(qreal pointSize, bool bold, Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter)
-{
-    TextStyle textStyle;
-    textStyle.pointSize = pointSize;
-    textStyle.bold = bold;
-    textStyle.alignment = alignment;
-    return textStyle;
-}
-
-Label &addLabel(Band &band, const QString &name, const QRectF &geometry, const QString &text, const TextStyle &textStyle)
-{
-    Label &label = band.add<Label>(geometry);
-    label.name = name;
-    label.text = text;
-    label.style = textStyle;
-    return label;
-}
-
-} // namespace
 
 Label &build(Report &report, const QString &title, const QList<Column> &columns, Sizes sizes)
 {
