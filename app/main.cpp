@@ -49,8 +49,8 @@ int main(int argc, char *argv[])
     QApplication::setWindowIcon(mainWindow->windowIcon());
     MessageBoxes::setDefaultOwner(mainWindow);
 
-    mainWindow->setLoginWindowFactory([](TFormTervane *owner) { return new TFormSenha(owner); });
-    mainWindow->setItemOpener(QStringLiteral("Usurios1"), [](TFormTervane *owner) { return new TFormUsr(owner); });
+    mainWindow->setLoginWindowFactory([](TFormTervane *owner) { return new TFormSenha(*Database::current(), owner); });
+    mainWindow->setItemOpener(QStringLiteral("Usurios1"), [](TFormTervane *owner) { return new TFormUsr(*Database::current(), owner); });
     mainWindow->setItemOpener(QStringLiteral("Configuracoes1"), [](TFormTervane *owner) -> QWidget * {
         (new TFormConfiguracoes(owner))->open();
         return nullptr;

@@ -46,23 +46,19 @@ bool noEngineError(const TableCursor *cursor, QWidget *owner)
 
 }
 
-TFormSenha::TFormSenha(TFormTervane *mainWindow)
+TFormSenha::TFormSenha(Database &database, TFormTervane *mainWindow)
     : QWidget(mainWindow, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
     , m_main(mainWindow)
+    , m_tables(database, this)
 {
-    Q_ASSERT(Database::current());
     setObjectName(QStringLiteral("FormSenha"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Bem vindo ao sistema!"));
     buildLayout();
 
-    Database &database = *Database::current();
-    m_tbUsers = new TableCursor(database, QStringLiteral("Users"), this);
-    m_tbUsers->setObjectName(QStringLiteral("tbUsers"));
-    m_tbAcessos = new TableCursor(database, QStringLiteral("Acessos"), this);
-    m_tbAcessos->setObjectName(QStringLiteral("tbAcessos"));
-    m_tbOpcoes = new TableCursor(database, QStringLiteral("Opcoes"), this);
-    m_tbOpcoes->setObjectName(QStringLiteral("tbOpcoes"));
+    m_tbUsers = m_tables.add(QStringLiteral("Users"));
+    m_tbAcessos = m_tables.add(QStringLiteral("Acessos"));
+    m_tbOpcoes = m_tables.add(QStringLiteral("Opcoes"));
 
     m_lbVersao->setText(QStringLiteral("versão ") + VersaoPrograma());
     QList<QList<int>> optionPaths;
@@ -121,15 +117,12 @@ void TFormSenha::buildLayout()
 
 bool TFormSenha::openTables()
 {
-    const bool ok = m_tbUsers->open() && m_tbUsers->setOrderByFields(QStringLiteral("User"))
-                    && m_tbAcessos->open() && m_tbAcessos->setOrderByFields(QStringLiteral("CodUser;Opcao"))
-                    && m_tbAcessos->setFilter(QStringLiteral("Ativa")) && m_tbAcessos->setFiltered(true)
-                    && m_tbOpcoes->open() && m_tbOpcoes->setOrderByFields(QStringLiteral("Opcao"));
-    for (const TableCursor *table : {m_tbUsers, m_tbAcessos, m_tbOpcoes}) {
-        if (!noEngineError(table, this))
-            break;
-    }
-    return ok;
+    m_tbUsers->setOrderByFields(QStringLiteral("User"));
+    m_tbAcessos->setOrderByFields(QStringLiteral("CodUser;Opcao"));
+    m_tbAcessos->setFilter(QStringLiteral("Ativa"));
+    m_tbAcessos->setFiltered(true);
+    m_tbOpcoes->setOrderByFields(QStringLiteral("Opcao"));
+    return m_tables.open(this);
 }
 
 void TFormSenha::fillUserList()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "forms/CursorSet.h"
+
 #include <QList>
 #include <QPointer>
 #include <QWidget>
@@ -8,18 +10,18 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class Database;
 class TFormTervane;
 class TableCursor;
 
 // The login window. Its creation takes every right away (toolbar and the menu items that options name);
 // a user name and password that match a row of Users enable the items of that user's active options.
 // A tool window on top of the main frame: the frame stays usable ("Log-off", "Sair") while it is open.
-// Needs the program's database session (Database::current()).
 class TFormSenha : public QWidget
 {
     Q_OBJECT
 public:
-    explicit TFormSenha(TFormTervane *mainWindow);
+    TFormSenha(Database &database, TFormTervane *mainWindow);
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -38,6 +40,7 @@ private:
     void grantRights();
 
     QPointer<TFormTervane> m_main;
+    CursorSet m_tables;
     TableCursor *m_tbUsers = nullptr;
     TableCursor *m_tbAcessos = nullptr;
     TableCursor *m_tbOpcoes = nullptr;

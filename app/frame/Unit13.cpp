@@ -13,8 +13,8 @@
 #include "kit/MostraFalha.h"
 #include "kit/PasswordEdit.h"
 #include "data/PasswordHash.h"
-#include "kit/RecordButtons.h"
 #include "forms/RecordNavigator.h"
+#include "forms/RecordTab.h"
 #include "kit/RotinasGerais.h"
 #include "data/TableCursor.h"
 
@@ -117,68 +117,51 @@ QLineEdit *createPasswordEdit(const char *name, QWidget *parent)
 
 } // namespace
 
-TFormUsr::TFormUsr(QWidget *parent)
+TFormUsr::TFormUsr(Database &database, QWidget *parent)
     : QWidget(parent)
+    , m_tables(database, this)
 {
     setObjectName(QStringLiteral("FormUsr"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Usuários"));
 
-    Database *database = Database::current();
-    Q_ASSERT(database);
-    m_tbUsers = new TableCursor(*database, QStringLiteral("Users"), this);
-    m_tbUsers->setObjectName(QStringLiteral("tbUsers"));
-    m_tbAcessos = new TableCursor(*database, QStringLiteral("Acessos"), this);
-    m_tbAcessos->setObjectName(QStringLiteral("tbAcessos"));
-    m_tbOpcoes = new TableCursor(*database, QStringLiteral("Opcoes"), this);
-    m_tbOpcoes->setObjectName(QStringLiteral("tbOpcoes"));
-    openTables();
+    m_tbUsers = m_tables.add(QStringLiteral("Users"));
+    m_tbAcessos = m_tables.add(QStringLiteral("Acessos"));
+    m_tbAcessos->setOrderByFields(QStringLiteral("CodUser"));
+    m_tbAcessos->setMasterLink(m_tbUsers, QStringLiteral("CodUser"), QStringLiteral("CodUser"));
+    m_tbOpcoes = m_tables.add(QStringLiteral("Opcoes"));
+    m_tables.open(this);
 
     createControls();
     createLayout();
-
-}
-
-void TFormUsr::openTables()
-{
-    m_tbAcessos->setOrderByFields(QStringLiteral("CodUser"));
-    m_tbAcessos->setMasterLink(m_tbUsers, QStringLiteral("CodUser"), QStringLiteral("CodUser"));
-    for (TableCursor *table : {m_tbUsers, m_tbAcessos, m_tbOpcoes}) {
-        if (!table->open()) {
-            MostraFalha(QStringLiteral("abrir a tabela %1").arg(table->tableName()), table->lastError().text, this);
-            return;
-        }
-    }
 }
 
 void TFormUsr::createControls()
 {
-    m_toolBar = new QToolBar(this);
-    m_toolBar->setObjectName(QStringLiteral("ToolBar1"));
-    m_toolBar->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    m_navigator = new RecordNavigator(m_tbUsers, this);
-    m_toolBar->addWidget(m_navigator);
-    m_btIncluir = addToolButton("btIncluir", QStringLiteral("Incluir"), QStringLiteral("Incluir"),
-                                &TFormUsr::btIncluirClick);
-    m_btExcluir = addToolButton("btExcluir", QStringLiteral("&Excluir"), QStringLiteral("Excluir"),
-                                &TFormUsr::btExcluirClick);
-    m_btAlterar = addToolButton("btAlterar", QStringLiteral("A&lterar"), QStringLiteral("Alterar"),
-                                &TFormUsr::btAlterarClick);
-    m_btGravar = addToolButton("btGravar", QStringLiteral("&Gravar"), QStringLiteral("Gravar"),
-                               &TFormUsr::btGravarClick);
-    m_btCancelar = addToolButton("btCancelar", QStringLiteral("&Cancelar"), QStringLiteral("Cancelar"),
-                                 &TFormUsr::btCancelarClick);
-    m_btTrocarSenha = addToolButton("btTrocarSenha", QStringLiteral("Filtra&r"), QStringLiteral("Trocar senha"),
-                                    &TFormUsr::btTrocarSenhaClick);
-    m_toolBar->addSeparator();
-    m_btFechar = addToolButton("btFechar", QStringLiteral("&Fechar"), QStringLiteral("fechar janela"),
-                               &TFormUsr::btFecharClick);
+    m_binder = new FieldBinder(m_tbUsers, this);
+    m_record = new RecordTab(m_tbUsers, m_binder,
+                             {{{QStringLiteral("btIncluir"), QStringLiteral("Incluir"), QStringLiteral("Incluir")},
+                               {QStringLiteral("btExcluir"), QStringLiteral("&Excluir"), QStringLiteral("Excluir")},
+                               {QStringLiteral("btAlterar"), QStringLiteral("A&lterar"), QStringLiteral("Alterar")},
+                               {QStringLiteral("btGravar"), QStringLiteral("&Gravar"), QStringLiteral("Gravar")},
+                               {QStringLiteral("btCancelar"), QStringLiteral("&Cancelar"), QStringLiteral("Cancelar")},
+                               {}}},
+                             this);
+    m_record->toolBar()->setObjectName(QStringLiteral("ToolBar1"));
+    m_record->navigator()->setHints({QStringLiteral("primeiro"), QStringLiteral("anterior"), QStringLiteral("próximo"),
+                                     QStringLiteral("último")});
+    m_record->setRowName(QStringLiteral("o usuário"));
+    m_record->addButton(QStringLiteral("btTrocarSenha"), QStringLiteral("Filtra&r"), QStringLiteral("Trocar senha"),
+                        [this] { btTrocarSenhaClick(); });
+    m_record->addSeparator();
+    m_record->addButton(QStringLiteral("btFechar"), QStringLiteral("&Fechar"), QStringLiteral("fechar janela"),
+                        [this] { m_keys->closeWindow(); });
+    setUpRecordSteps();
 
     m_codUser = new QLineEdit(this);
     m_codUser->setObjectName(QStringLiteral("CodUser"));
     m_user = new QLineEdit(this);
     m_user->setObjectName(QStringLiteral("User"));
-    m_binder = new FieldBinder(m_tbUsers, this);
     m_binder->bindLineEdit(m_codUser, QStringLiteral("CodUser"));
     m_binder->bindLineEdit(m_user, QStringLiteral("User"));
 
@@ -211,10 +194,6 @@ void TFormUsr::createControls()
     connect(m_btCancelaSenha, &QPushButton::clicked, this, &TFormUsr::btCancelaSenhaClick);
     connect(qApp, &QApplication::focusChanged, this, &TFormUsr::passwordFocusChanged);
 
-    m_states = new RecordButtons(this);
-    m_states->addBrowsing({m_navigator, m_btIncluir, m_btExcluir, m_btAlterar, m_btTrocarSenha, m_btFechar});
-    m_states->addEditing({m_btGravar, m_btCancelar});
-
     m_keys = new KeyPreview(this);
     m_keys->setUpperCase({m_user, m_edNova, m_edConfirmar});
     m_keys->addArrowRing({m_edAnterior, m_edNova, m_edConfirmar});
@@ -230,7 +209,7 @@ void TFormUsr::createLayout()
                          QStringLiteral("GroupSenha"));
     m_groupSenha->hide();
     Column{
-        m_toolBar,
+        m_record->toolBar(),
         Form{"Código:", m_codUser, "Usuário:", m_user},
         Row{m_gridUsers, m_gridAcessos},
         m_groupSenha,
@@ -241,68 +220,53 @@ void TFormUsr::createLayout()
     Accessibility::nameControls(this);
 }
 
-QToolButton *TFormUsr::addToolButton(const char *name, const QString &caption, const QString &hint,
-                                     void (TFormUsr::*handler)())
+void TFormUsr::setUpRecordSteps()
 {
-    auto button = new QToolButton(m_toolBar);
-    button->setObjectName(QLatin1String(name));
-    button->setText(caption);
-    button->setToolTip(hint);
-    button->setFocusPolicy(Qt::NoFocus);
-    m_toolBar->addWidget(button);
-    connect(button, &QToolButton::clicked, this, handler);
-    return button;
-}
-
-void TFormUsr::btIncluirClick()
-{
-    if (!m_tbUsers->insert()) {
-        MostraFalha(QStringLiteral("incluir o usuário"), m_tbUsers->lastError().text, this);
-        return;
-    }
-    m_states->setState(RecordButtons::Editing);
-    m_codUser->setFocus();
-}
-
-void TFormUsr::btAlterarClick()
-{
-    if (!m_tbUsers->edit()) {
-        MostraFalha(QStringLiteral("alterar o usuário"), m_tbUsers->lastError().text, this);
-        return;
-    }
-    m_states->setState(RecordButtons::Editing);
-    m_codUser->setEnabled(false); // greyed out: an existing user keeps the code
-    m_user->setFocus();
-}
-
-void TFormUsr::btGravarClick()
-{
-    if (!m_binder->commit())
-        return;
-    const bool newUser = m_tbUsers->state() == TableCursor::State::Insert;
-    if (newUser) {
-        const QString senha = WorkstationSettings::initialPasswordHash();
-        if (senha.isEmpty()) {
-            MostraErro(QStringLiteral("Não foi possível gerar a senha inicial."), this);
+    m_record->setFocusAfterInsert(m_codUser);
+    RecordTab::Steps &steps = m_record->steps();
+    steps.editing = [this](bool including) {
+        if (including)
             return;
-        }
-        m_tbUsers->setValue(QStringLiteral("Senha"), senha);
+        m_codUser->setEnabled(false); // greyed out: an existing user keeps the code
+        m_user->setFocus();
+    };
+    steps.beforePost = [this] {
+        return m_tbUsers->state() != TableCursor::State::Insert || setInitialPassword();
+    };
+    steps.postFailed = [this](const DataError &error) {
+        if (error.kind != DataError::Kind::KeyViolation)
+            return false;
+        Mensagem(QStringLiteral("Este código já existe!"), this);
+        m_codUser->setFocus();
+        return true;
+    };
+    steps.included = [this] { grantEveryOption(m_tbUsers->value(QStringLiteral("CodUser")).toString()); };
+    steps.saved = [this] {
+        m_codUser->setEnabled(true);
+        m_codUser->setFocus();
+    };
+    steps.cancelled = [this] { m_codUser->setEnabled(true); };
+    steps.emptyDelete = [this] { Mensagem(QStringLiteral("Não há registros a serem excluídos !"), this); };
+    steps.remove = [this] {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        const bool removed = deleteCurrentUser();
+        QApplication::restoreOverrideCursor();
+        return removed;
+    };
+}
+
+bool TFormUsr::setInitialPassword()
+{
+    const QString senha = WorkstationSettings::initialPasswordHash();
+    if (senha.isEmpty()) {
+        MostraErro(QStringLiteral("Não foi possível gerar a senha inicial."), this);
+        return false;
     }
-    if (!m_tbUsers->post()) {
-        const DataError error = m_tbUsers->lastError();
-        if (error.kind == DataError::Kind::KeyViolation) {
-            Mensagem(QStringLiteral("Este código já existe!"), this);
-            m_codUser->setFocus();
-        } else {
-            MostraFalha(QStringLiteral("gravar o usuário"), error.text, this);
-        }
-        return;
+    if (!m_tbUsers->setValue(QStringLiteral("Senha"), senha)) {
+        MostraFalha(QStringLiteral("gravar o usuário"), m_tbUsers->lastError().text, this);
+        return false;
     }
-    if (newUser)
-        grantEveryOption(m_tbUsers->value(QStringLiteral("CodUser")).toString());
-    m_states->setState(RecordButtons::Browsing);
-    m_codUser->setEnabled(true);
-    m_codUser->setFocus();
+    return true;
 }
 
 void TFormUsr::grantEveryOption(const QString &codUser)
@@ -330,37 +294,18 @@ void TFormUsr::grantEveryOption(const QString &codUser)
     }
 }
 
-void TFormUsr::btCancelarClick()
-{
-    m_tbUsers->cancel();
-    m_binder->revert();
-    m_states->setState(RecordButtons::Browsing);
-    m_codUser->setEnabled(true);
-}
-
-void TFormUsr::btExcluirClick()
-{
-    if (m_tbUsers->isEmpty()) {
-        Mensagem(QStringLiteral("Não há registros a serem excluídos !"), this);
-        return;
-    }
-    if (ConfirmaExclusao(this) != QMessageBox::Yes)
-        return;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    deleteCurrentUser();
-    QApplication::restoreOverrideCursor();
-}
-
-void TFormUsr::deleteCurrentUser()
+bool TFormUsr::deleteCurrentUser()
 {
     while (!m_tbAcessos->isEmpty()) {
         if (!m_tbAcessos->deleteRecord()) {
             MostraFalha(QStringLiteral("excluir os acessos do usuário"), m_tbAcessos->lastError().text, this);
-            return;
+            return false;
         }
     }
-    if (!m_tbUsers->deleteRecord())
-        MostraFalha(QStringLiteral("excluir o usuário"), m_tbUsers->lastError().text, this);
+    if (m_tbUsers->deleteRecord())
+        return true;
+    MostraFalha(QStringLiteral("excluir o usuário"), m_tbUsers->lastError().text, this);
+    return false;
 }
 
 void TFormUsr::GridAcessosDblClick()
@@ -448,15 +393,9 @@ void TFormUsr::btCancelaSenhaClick()
     m_codUser->setFocus();
 }
 
-void TFormUsr::btFecharClick()
-{
-    m_keys->closeWindow();
-}
-
 void TFormUsr::closeEvent(QCloseEvent *event)
 {
-    for (TableCursor *table : {m_tbUsers, m_tbAcessos, m_tbOpcoes})
-        table->close();
+    m_tables.close();
     m_mainToolBar.restore();
     QWidget::closeEvent(event);
 }

@@ -1,21 +1,21 @@
 #pragma once
 
+#include "forms/CursorSet.h"
 #include "kit/MainToolBarSuspender.h"
 
 #include <QPointer>
 #include <QWidget>
 
 class CursorGridModel;
+class Database;
 class FieldBinder;
 class KeyPreview;
 class QGroupBox;
 class QLineEdit;
 class QPushButton;
 class QTableView;
-class QToolBar;
 class QToolButton;
-class RecordButtons;
-class RecordNavigator;
+class RecordTab;
 class TableCursor;
 
 // The users of the program and the options each of them may use: include, alter and delete users,
@@ -25,7 +25,7 @@ class TFormUsr : public QWidget
 {
     Q_OBJECT
 public:
-    explicit TFormUsr(QWidget *parent = nullptr);
+    explicit TFormUsr(Database &database, QWidget *parent = nullptr);
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -33,43 +33,27 @@ protected:
 private:
     void createControls();
     void createLayout();
-    void openTables();
-    QToolButton *addToolButton(const char *name, const QString &caption, const QString &hint,
-                               void (TFormUsr::*handler)());
+    void setUpRecordSteps();
 
-    void btIncluirClick();
-    void btAlterarClick();
-    void btGravarClick();
-    void btCancelarClick();
-    void btExcluirClick();
     void btTrocarSenhaClick();
-    void btFecharClick();
     void GridAcessosDblClick();
     void btConfirmarClick();
     void btCancelaSenhaClick();
 
+    bool setInitialPassword();
     void grantEveryOption(const QString &codUser);
-    void deleteCurrentUser();
+    bool deleteCurrentUser();
     void passwordFocusChanged(QWidget *old, QWidget *now);
     bool previousPasswordMatches() const;
     void refusePassword(const QString &message, QLineEdit *focus);
 
+    CursorSet m_tables;
     TableCursor *m_tbUsers = nullptr;
     TableCursor *m_tbAcessos = nullptr;
     TableCursor *m_tbOpcoes = nullptr;
     FieldBinder *m_binder = nullptr;
-    RecordButtons *m_states = nullptr;
+    RecordTab *m_record = nullptr;
     KeyPreview *m_keys = nullptr;
-
-    QToolBar *m_toolBar = nullptr;
-    RecordNavigator *m_navigator = nullptr;
-    QToolButton *m_btIncluir = nullptr;
-    QToolButton *m_btExcluir = nullptr;
-    QToolButton *m_btAlterar = nullptr;
-    QToolButton *m_btGravar = nullptr;
-    QToolButton *m_btCancelar = nullptr;
-    QToolButton *m_btTrocarSenha = nullptr;
-    QToolButton *m_btFechar = nullptr;
 
     QLineEdit *m_codUser = nullptr;
     QLineEdit *m_user = nullptr;

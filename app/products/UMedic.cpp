@@ -5,6 +5,7 @@
 #include "forms/CursorGridModel.h"
 #include "forms/FieldBinder.h"
 #include "forms/RecordNavigator.h"
+#include "forms/RecordTab.h"
 #include "kit/Accessibility.h"
 #include "kit/CurrentCellDelegate.h"
 #include "kit/FormLayout.h"
@@ -87,58 +88,42 @@ QComboBox *createCombo(const char *name, const QStringList &items, QWidget *pare
 
 TFormMedic::TFormMedic(Database &database, QWidget *parent)
     : QWidget(parent)
+    , m_tables(database, this)
 {
     setObjectName(QStringLiteral("FormMedic"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Cadastro de Produtos"));
 
-    m_tbProdutos = new TableCursor(database, QStringLiteral("produtos"), this);
-    m_tbProdutos->setObjectName(QStringLiteral("tbProdutos"));
-    m_tbClassProduto = new TableCursor(database, QStringLiteral("ClassProduto"), this);
-    m_tbClassProduto->setObjectName(QStringLiteral("tbClassProduto"));
-    openTables();
+    m_tbProdutos = m_tables.add(QStringLiteral("produtos"), QStringLiteral("tbProdutos"));
+    m_tbProdutos->setOrderByFields(Descricao);
+    m_tbClassProduto = m_tables.add(QStringLiteral("ClassProduto"));
+    m_tables.open(this);
 
     createControls();
     createGrid();
     createLayout();
 }
 
-void TFormMedic::openTables()
-{
-    m_tbProdutos->setOrderByFields(Descricao);
-    for (TableCursor *table : {m_tbProdutos, m_tbClassProduto}) {
-        if (!table->open()) {
-            MostraFalha(QStringLiteral("abrir as tabelas de produtos"), table->lastError().text, this);
-            return;
-        }
-    }
-}
-
 void TFormMedic::createControls()
 {
-    m_toolBar = new QToolBar(this);
-    m_toolBar->setObjectName(QStringLiteral("ToolBar1"));
-    m_toolBar->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    m_btNav = new RecordNavigator(m_tbProdutos, this);
-    m_btNav->setObjectName(QStringLiteral("btNav"));
-    m_btNav->setHints({QStringLiteral("Primeiro"), QStringLiteral("Anterior"), QStringLiteral("Próximo"),
-                       QStringLiteral("Último")});
-    m_toolBar->addWidget(m_btNav);
-    m_btIncluir = addToolButton("btIncluir", QStringLiteral("F8 - Incluir"), QStringLiteral("Incluir produtos"),
-                                &TFormMedic::btIncluirClick);
-    m_btExcluir = addToolButton("btExcluir", QStringLiteral("Excluir"), QStringLiteral("Excluir produtos"),
-                                &TFormMedic::btExcluirClick);
-    m_btAlterar = addToolButton("btAlterar", QStringLiteral("Alterar"), QStringLiteral("Alterar produtos"),
-                                &TFormMedic::btAlterarClick);
-    m_btGravar = addToolButton("btGravar", QStringLiteral("F12 - Gravar"), QStringLiteral("Gravar dados"),
-                               &TFormMedic::btGravarClick);
-    m_btCancelar = addToolButton("btCancelar", QStringLiteral("F7 - Cancelar"),
-                                 QStringLiteral("Cancelar inclusão/alteração de dados"), &TFormMedic::btCancelarClick);
-    m_btProcurar = addToolButton("btProcurar", QStringLiteral("F9 - Procurar"), QStringLiteral("Procurar produtos"),
-                                 &TFormMedic::btProcurarClick);
-    m_toolBar->addSeparator();
-    m_btFechar = addToolButton("btFechar", QStringLiteral("Fechar"), QStringLiteral("Fechar janela"),
-                               &TFormMedic::btFecharClick);
+    m_binder = new FieldBinder(m_tbProdutos, this);
+    m_record = new RecordTab(m_tbProdutos, m_binder,
+                             {{{QStringLiteral("btIncluir"), QStringLiteral("F8 - Incluir"), QStringLiteral("Incluir produtos")},
+                               {QStringLiteral("btExcluir"), QStringLiteral("Excluir"), QStringLiteral("Excluir produtos")},
+                               {QStringLiteral("btAlterar"), QStringLiteral("Alterar"), QStringLiteral("Alterar produtos")},
+                               {QStringLiteral("btGravar"), QStringLiteral("F12 - Gravar"), QStringLiteral("Gravar dados")},
+                               {QStringLiteral("btCancelar"), QStringLiteral("F7 - Cancelar"),
+                                QStringLiteral("Cancelar inclusão/alteração de dados")},
+                               {}}},
+                             this);
+    m_record->toolBar()->setObjectName(QStringLiteral("ToolBar1"));
+    m_record->navigator()->setObjectName(QStringLiteral("btNav"));
+    m_record->setRowName(QStringLiteral("o produto"));
+    m_btProcurar = m_record->addButton(QStringLiteral("btProcurar"), QStringLiteral("F9 - Procurar"),
+                                       QStringLiteral("Procurar produtos"), [this] { btProcurarClick(); });
+    m_record->addSeparator();
+    m_btFechar = m_record->addButton(QStringLiteral("btFechar"), QStringLiteral("Fechar"),
+                                     QStringLiteral("Fechar janela"), [this] { m_keys->closeWindow(); });
 
     m_dbCodBarra = createEdit("dbCodBarra", this);
     m_dbMedicamento = createEdit("dbMedicamento", this);
@@ -147,7 +132,6 @@ void TFormMedic::createControls()
     m_dbComboUso = createCombo("dbComboUso", {QStringLiteral("SIM"), QStringLiteral("NÃO")}, this);
     m_dbComboStatus = createCombo("dbComboStatus", {QStringLiteral("Ativo"), Inativo}, this);
 
-    m_binder = new FieldBinder(m_tbProdutos, this);
     m_binder->bindLineEdit(m_dbCodBarra, QStringLiteral("CodBarra"));
     m_binder->bindLineEdit(m_dbMedicamento, Descricao);
     m_dbMedicamento->setMaxLength(36);
@@ -165,15 +149,23 @@ void TFormMedic::createControls()
     connect(m_btAtivar, &QPushButton::clicked, this, &TFormMedic::btAtivarClick);
     connect(m_btDesativar, &QPushButton::clicked, this, &TFormMedic::btDesativarClick);
 
-    m_states = new RecordButtons(this);
-    m_states->addBrowsing(
-        {m_btNav, m_btIncluir, m_btExcluir, m_btAlterar, m_btProcurar, m_btAtivar, m_btDesativar, m_btFechar});
-    m_states->addEditing({m_btGravar, m_btCancelar});
+    m_record->states()->addBrowsing({m_btAtivar, m_btDesativar});
+    m_record->setFocusAfterInsert(m_dbCodBarra);
+    m_record->setFocusAfterEdit(m_dbCodBarra);
+    RecordTab::Steps &steps = m_record->steps();
+    steps.saved = [this] {
+        // A search may have put the products in bar-code order; a save brings back the description order.
+        if (!m_tbProdutos->setOrderByFields(Descricao))
+            MostraFalha(QStringLiteral("ordenar os produtos pela descrição"), m_tbProdutos->lastError().text, this);
+        m_grid->setFocus();
+    };
+    steps.cancelled = [this] { m_grid->setFocus(); };
+    steps.emptyDelete = [] {};
 
     m_keys = new KeyPreview(this);
-    m_keys->bindKey(Qt::Key_F8, m_btIncluir);
-    m_keys->bindKey(Qt::Key_F12, m_btGravar);
-    m_keys->bindKey(Qt::Key_F7, m_btCancelar);
+    m_record->bindKey(m_keys, RecordTab::Incluir, Qt::Key_F8);
+    m_record->bindKey(m_keys, RecordTab::Gravar, Qt::Key_F12);
+    m_record->bindKey(m_keys, RecordTab::Cancelar, Qt::Key_F7);
     m_keys->bindKey(Qt::Key_F9, m_btProcurar);
     m_keys->bindKey(Qt::Key_Escape, m_btFechar);
     m_keys->setUpperCase({m_dbComboUso});
@@ -222,7 +214,7 @@ void TFormMedic::createLayout()
 {
     using namespace Layouting;
     Column{
-        m_toolBar,
+        m_record->toolBar(),
         Form{"Código de Barra", m_dbCodBarra, "Produto", m_dbMedicamento, "Qtde", m_dbQtde, "Linha:",
              m_dbClassProduto, "Uso contínuo", m_dbComboUso, "Status", m_dbComboStatus},
         m_grid,
@@ -238,79 +230,13 @@ void TFormMedic::createLayout()
     resize(qMax(sizeHint().width(), gridWidth + 40), qMax(sizeHint().height(), 480));
 }
 
-QToolButton *TFormMedic::addToolButton(const char *name, const QString &caption, const QString &hint,
-                                       void (TFormMedic::*handler)())
-{
-    auto button = new QToolButton(m_toolBar);
-    button->setObjectName(QLatin1String(name));
-    button->setText(caption);
-    button->setToolTip(hint);
-    button->setFocusPolicy(Qt::NoFocus);
-    m_toolBar->addWidget(button);
-    connect(button, &QToolButton::clicked, this, handler);
-    return button;
-}
-
 void TFormMedic::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
-    if (m_states->isEditing())
+    if (m_record->isEditing())
         m_dbCodBarra->setFocus();
     else
         m_grid->setFocus();
-}
-
-void TFormMedic::btIncluirClick()
-{
-    if (!m_tbProdutos->insert()) {
-        MostraFalha(QStringLiteral("incluir o produto"), m_tbProdutos->lastError().text, this);
-        return;
-    }
-    m_states->setState(RecordButtons::Editing);
-    m_dbCodBarra->setFocus();
-}
-
-void TFormMedic::btAlterarClick()
-{
-    if (!m_tbProdutos->edit()) {
-        MostraFalha(QStringLiteral("alterar o produto"), m_tbProdutos->lastError().text, this);
-        return;
-    }
-    m_states->setState(RecordButtons::Editing);
-    m_dbCodBarra->setFocus();
-}
-
-void TFormMedic::btGravarClick()
-{
-    if (!m_binder->commit())
-        return;
-    if (!m_tbProdutos->post()) {
-        MostraFalha(QStringLiteral("gravar o produto"), m_tbProdutos->lastError().text, this);
-        return;
-    }
-    m_states->setState(RecordButtons::Browsing);
-    // A search may have put the products in bar-code order; a save brings back the description order.
-    if (!m_tbProdutos->setOrderByFields(Descricao))
-        MostraFalha(QStringLiteral("ordenar os produtos pela descrição"), m_tbProdutos->lastError().text, this);
-    m_grid->setFocus();
-}
-
-void TFormMedic::btCancelarClick()
-{
-    m_tbProdutos->cancel();
-    m_binder->revert();
-    m_states->setState(RecordButtons::Browsing);
-    m_grid->setFocus();
-}
-
-void TFormMedic::btExcluirClick()
-{
-    if (m_tbProdutos->isEmpty())
-        return;
-    if (ConfirmaExclusao(this) != QMessageBox::Yes)
-        return;
-    if (!m_tbProdutos->deleteRecord())
-        MostraFalha(QStringLiteral("excluir o produto"), m_tbProdutos->lastError().text, this);
 }
 
 void TFormMedic::btProcurarClick()
@@ -328,11 +254,6 @@ void TFormMedic::btDesativarClick()
     (new TFormDesativaLinha(m_tbProdutos, m_tbClassProduto, this))->show();
 }
 
-void TFormMedic::btFecharClick()
-{
-    m_keys->closeWindow();
-}
-
 void TFormMedic::closeEvent(QCloseEvent *event)
 {
     // The search and line windows work on this window's tables: they go with it.
@@ -340,8 +261,7 @@ void TFormMedic::closeEvent(QCloseEvent *event)
         tool->close();
     for (QWidget *tool : findChildren<TFormProcuraProdutos *>())
         tool->close();
-    for (TableCursor *table : {m_tbProdutos, m_tbClassProduto})
-        table->close();
+    m_tables.close();
     m_mainToolBar.restore();
     QWidget::closeEvent(event);
 }

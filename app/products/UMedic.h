@@ -1,5 +1,6 @@
 #pragma once
 
+#include "forms/CursorSet.h"
 #include "kit/MainToolBarSuspender.h"
 
 #include <QHash>
@@ -14,10 +15,8 @@ class QComboBox;
 class QLineEdit;
 class QPushButton;
 class QTableView;
-class QToolBar;
 class QToolButton;
-class RecordButtons;
-class RecordNavigator;
+class RecordTab;
 class TableCursor;
 
 // The products that patients buy: bar code, description, package units, line, continuous use and
@@ -36,36 +35,20 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
-    void openTables();
     void createControls();
     void createGrid();
     void createLayout();
-    QToolButton *addToolButton(const char *name, const QString &caption, const QString &hint,
-                               void (TFormMedic::*handler)());
 
-    void btIncluirClick();
-    void btAlterarClick();
-    void btGravarClick();
-    void btCancelarClick();
-    void btExcluirClick();
     void btProcurarClick();
     void btAtivarClick();
     void btDesativarClick();
-    void btFecharClick();
 
+    CursorSet m_tables;
     TableCursor *m_tbProdutos = nullptr;
     TableCursor *m_tbClassProduto = nullptr;
     FieldBinder *m_binder = nullptr;
-    RecordButtons *m_states = nullptr;
+    RecordTab *m_record = nullptr;
     KeyPreview *m_keys = nullptr;
-
-    QToolBar *m_toolBar = nullptr;
-    RecordNavigator *m_btNav = nullptr;
-    QToolButton *m_btIncluir = nullptr;
-    QToolButton *m_btExcluir = nullptr;
-    QToolButton *m_btAlterar = nullptr;
-    QToolButton *m_btGravar = nullptr;
-    QToolButton *m_btCancelar = nullptr;
     QToolButton *m_btProcurar = nullptr;
     QToolButton *m_btFechar = nullptr;
     QPushButton *m_btAtivar = nullptr;

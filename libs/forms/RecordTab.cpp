@@ -4,6 +4,7 @@
 #include "forms/FieldBinder.h"
 #include "forms/RecordNavigator.h"
 #include "kit/KeyPreview.h"
+#include "kit/MostraFalha.h"
 #include "kit/RecordButtons.h"
 #include "kit/RotinasGerais.h"
 
@@ -13,60 +14,119 @@
 #include <QToolBar>
 #include <QToolButton>
 
+namespace {
+
+// The standard pictures of the six buttons, in the order of RecordTab::Button.
+constexpr std::array<QStyle::StandardPixmap, 6> Pictures = {
+    QStyle::SP_FileIcon,         QStyle::SP_TrashIcon,          QStyle::SP_FileDialogDetailedView,
+    QStyle::SP_DialogSaveButton, QStyle::SP_DialogCancelButton, QStyle::SP_FileDialogContentsView};
+const std::array<QString, 6> Verbs = {QStringLiteral("Incluir"), QStringLiteral("Excluir"),
+                                      QStringLiteral("Alterar"), QStringLiteral("Gravar"),
+                                      QStringLiteral("Cancelar"), QStringLiteral("Imprimir")};
+
+} // namespace
+
 RecordTab::RecordTab(TableCursor *cursor, FieldBinder *binder, const ButtonNames &names, QWidget *owner)
     : QObject(owner)
     , m_cursor(cursor)
     , m_binder(binder)
     , m_owner(owner)
 {
-    m_toolBar = new QToolBar(owner);
-    m_toolBar->setObjectName(names.at(Incluir) + QStringLiteral("Barra"));
-    m_navigator = new RecordNavigator(cursor, m_toolBar);
+    createToolBar(names.at(Incluir) + QStringLiteral("Barra"), Qt::ToolButtonIconOnly);
+    for (int button = Incluir; button <= Imprimir; ++button)
+        m_buttons[button] = createButton({names.at(button), QString(), Verbs.at(button)}, Pictures.at(button));
+    finishButtons();
+}
+
+RecordTab::RecordTab(TableCursor *cursor, FieldBinder *binder, const ButtonSpecs &buttons, QWidget *owner)
+    : QObject(owner)
+    , m_cursor(cursor)
+    , m_binder(binder)
+    , m_owner(owner)
+{
+    createToolBar(buttons.at(Incluir).name + QStringLiteral("Barra"), Qt::ToolButtonTextOnly);
+    for (int button = Incluir; button <= Imprimir; ++button) {
+        if (!buttons.at(button).name.isEmpty())
+            m_buttons[button] = createButton(buttons.at(button), -1);
+    }
+    finishButtons();
+}
+
+void RecordTab::createToolBar(const QString &name, Qt::ToolButtonStyle style)
+{
+    m_toolBar = new QToolBar(m_owner);
+    m_toolBar->setObjectName(name);
+    m_toolBar->setToolButtonStyle(style);
+    m_navigator = new RecordNavigator(m_cursor, m_toolBar);
     m_navigator->setHints({QStringLiteral("Primeiro"), QStringLiteral("Anterior"), QStringLiteral("Próximo"),
                            QStringLiteral("Último")});
     m_toolBar->addWidget(m_navigator);
-    m_toolBar->addSeparator();
-    m_buttons[Incluir] = addButton(names.at(Incluir), QStringLiteral("Incluir"), QStyle::SP_FileIcon,
-                                   &RecordTab::incluir);
-    m_buttons[Excluir] = addButton(names.at(Excluir), QStringLiteral("Excluir"), QStyle::SP_TrashIcon,
-                                   &RecordTab::excluir);
-    m_buttons[Alterar] = addButton(names.at(Alterar), QStringLiteral("Alterar"),
-                                   QStyle::SP_FileDialogDetailedView, &RecordTab::alterar);
-    m_buttons[Gravar] = addButton(names.at(Gravar), QStringLiteral("Gravar"), QStyle::SP_DialogSaveButton,
-                                  &RecordTab::gravar);
-    m_buttons[Cancelar] = addButton(names.at(Cancelar), QStringLiteral("Cancelar"),
-                                    QStyle::SP_DialogCancelButton, &RecordTab::cancelar);
-    m_buttons[Imprimir] = addButton(names.at(Imprimir), QStringLiteral("Imprimir"),
-                                    QStyle::SP_FileDialogContentsView, nullptr);
-    connect(m_buttons[Imprimir], &QToolButton::clicked, this, [this] {
-        if (m_steps.print)
-            m_steps.print();
-    });
+    if (style == Qt::ToolButtonIconOnly)
+        m_toolBar->addSeparator();
+}
+
+QToolButton *RecordTab::createButton(const ButtonSpec &spec, int picture)
+{
+    auto button = new QToolButton(m_toolBar);
+    button->setObjectName(spec.name);
+    button->setToolTip(spec.hint);
+    button->setAccessibleName(spec.hint);
+    if (spec.caption.isEmpty() && picture >= 0)
+        button->setIcon(m_owner->style()->standardIcon(QStyle::StandardPixmap(picture), nullptr, m_owner));
+    else
+        button->setText(spec.caption);
+    button->setAutoRaise(true);
+    // The fields keep the focus, so their exit checks run only when the user really leaves them.
+    button->setFocusPolicy(Qt::NoFocus);
+    m_toolBar->addWidget(button);
+    return button;
+}
+
+void RecordTab::finishButtons()
+{
+    const std::array<void (RecordTab::*)(), 5> handlers = {&RecordTab::incluir, &RecordTab::excluir,
+                                                           &RecordTab::alterar, &RecordTab::gravar,
+                                                           &RecordTab::cancelar};
+    for (int button = Incluir; button <= Cancelar; ++button) {
+        if (m_buttons[button])
+            connect(m_buttons[button], &QToolButton::clicked, this, handlers.at(button));
+    }
+    if (m_buttons[Imprimir]) {
+        connect(m_buttons[Imprimir], &QToolButton::clicked, this, [this] {
+            if (m_steps.print)
+                m_steps.print();
+        });
+    }
 
     m_states = new RecordButtons(this);
-    m_states->addBrowsing({m_navigator, m_buttons[Incluir], m_buttons[Excluir], m_buttons[Alterar],
-                           m_buttons[Imprimir]});
+    QList<QObject *> browsing{m_navigator};
+    for (Button button : {Incluir, Excluir, Alterar, Imprimir}) {
+        if (m_buttons[button])
+            browsing.append(m_buttons[button]);
+    }
+    m_states->addBrowsing(browsing);
     m_states->addEditing({m_buttons[Gravar], m_buttons[Cancelar]});
 }
 
-QToolButton *RecordTab::addButton(const QString &name, const QString &hint, int icon,
-                                  void (RecordTab::*handler)())
+QToolButton *RecordTab::addButton(const QString &name, const QString &caption, const QString &hint,
+                                  const std::function<void()> &clicked, int picture)
 {
-    auto button = new QToolButton(m_toolBar);
-    button->setObjectName(name);
-    button->setToolTip(hint);
-    button->setAccessibleName(hint);
-    button->setIcon(m_owner->style()->standardIcon(QStyle::StandardPixmap(icon), nullptr, m_owner));
-    button->setAutoRaise(true);
-    button->setFocusPolicy(Qt::NoFocus);
-    m_toolBar->addWidget(button);
-    if (handler)
-        connect(button, &QToolButton::clicked, this, handler);
+    QToolButton *button = createButton({name, caption, hint}, picture);
+    if (clicked)
+        connect(button, &QToolButton::clicked, this, clicked);
+    m_states->addBrowsing({button});
     return button;
+}
+
+void RecordTab::addSeparator()
+{
+    m_toolBar->addSeparator();
 }
 
 void RecordTab::setHint(Button button, const QString &hint)
 {
+    if (!m_buttons.at(button))
+        return;
     m_buttons.at(button)->setToolTip(hint);
     m_buttons.at(button)->setAccessibleName(hint);
 }
@@ -107,12 +167,21 @@ void RecordTab::addCompanion(TableCursor *row, FieldBinder *binder)
 
 void RecordTab::bindKey(KeyPreview *keys, Button button, int key)
 {
-    keys->bindKey(key, m_buttons.at(button));
+    if (m_buttons.at(button))
+        keys->bindKey(key, m_buttons.at(button));
 }
 
 void RecordTab::showError(const QString &text)
 {
     MostraErro(text, m_owner);
+}
+
+void RecordTab::showFailure(const QString &verb, const QString &text)
+{
+    if (m_rowName.isEmpty())
+        showError(text);
+    else
+        MostraFalha(verb + u' ' + m_rowName, text, m_owner);
 }
 
 void RecordTab::focus(QWidget *widget)
@@ -166,7 +235,7 @@ void RecordTab::incluir()
     if (!m_cursor->insert()) {
         const QString text = m_cursor->lastError().text;
         cancelCompanions();
-        showError(text);
+        showFailure(QStringLiteral("incluir"), text);
         return;
     }
     if (m_steps.inserted && !m_steps.inserted()) {
@@ -194,7 +263,7 @@ void RecordTab::alterar()
     if (!m_cursor->edit()) {
         const QString text = m_cursor->lastError().text;
         cancelCompanions();
-        showError(text);
+        showFailure(QStringLiteral("alterar"), text);
         return;
     }
     setEditing(true, false);
@@ -202,6 +271,18 @@ void RecordTab::alterar()
     if (m_steps.editing)
         m_steps.editing(false);
     focus(m_editFocus);
+}
+
+bool RecordTab::postRow()
+{
+    if (m_steps.post)
+        return m_steps.post();
+    if (m_cursor->post())
+        return true;
+    const DataError error = m_cursor->lastError();
+    if (!m_steps.postFailed || !m_steps.postFailed(error))
+        showFailure(QStringLiteral("gravar"), error.text);
+    return false;
 }
 
 void RecordTab::gravar()
@@ -219,13 +300,12 @@ void RecordTab::gravar()
     if (m_steps.beforePost && !m_steps.beforePost())
         return;
     if (m_picker && !m_cursor->setValue(m_dateField, m_picker->date())) {
-        showError(m_cursor->lastError().text);
+        showFailure(QStringLiteral("gravar"), m_cursor->lastError().text);
         return;
     }
-    if (!m_cursor->post()) {
-        showError(m_cursor->lastError().text);
+    const bool including = m_cursor->state() == TableCursor::State::Insert;
+    if (!postRow())
         return;
-    }
     for (const Companion &companion : std::as_const(m_companions)) {
         if (companion.row && companion.row->state() != TableCursor::State::Browse && !companion.row->post()) {
             showError(companion.row->lastError().text);
@@ -237,6 +317,8 @@ void RecordTab::gravar()
     setEditing(false, false);
     showRowDate();
     Q_EMIT rowsWritten();
+    if (including && m_steps.included)
+        m_steps.included();
     if (m_steps.saved)
         m_steps.saved();
 }
@@ -259,14 +341,16 @@ void RecordTab::excluir()
 {
     if (!m_cursor || isEditing())
         return;
-    if (m_cursor->isEmpty()) {
+    if (m_cursor->isEmpty() && m_steps.emptyDelete) {
+        m_steps.emptyDelete();
+    } else if (m_cursor->isEmpty()) {
         m_cursor->deleteRecord(); // says that there is no row to delete
         showError(m_cursor->lastError().text);
     } else if (ConfirmaExclusao(m_owner) == QMessageBox::Yes) {
-        if (m_cursor->deleteRecord())
+        if (m_steps.remove ? m_steps.remove() : m_cursor->deleteRecord())
             Q_EMIT rowsWritten();
-        else
-            showError(m_cursor->lastError().text);
+        else if (!m_steps.remove)
+            showFailure(QStringLiteral("excluir"), m_cursor->lastError().text);
     }
     if (m_steps.deleted)
         m_steps.deleted();

@@ -9,6 +9,7 @@
 
 class FieldBinder;
 class KeyPreview;
+struct DataError;
 class QDateEdit;
 class QToolBar;
 class QToolButton;
@@ -17,9 +18,9 @@ class RecordButtons;
 class RecordNavigator;
 class TableCursor;
 
-// One record page of a window (a tab, or the whole window): a tool bar with the navigator and the picture
-// buttons Incluir, Excluir, Alterar, Gravar, Cancelar and Imprimir, switched as a whole between browsing and
-// editing. It may have a date picker that shows the current row's date, takes a date only while a new row is
+// One record page of a window (a tab, or the whole window): a tool bar with the navigator and the buttons
+// Incluir, Excluir, Alterar, Gravar, Cancelar and Imprimir (pictures, or captions such as "F8 - Incluir"),
+// switched as a whole between browsing and editing, with the window's own buttons after them. It may have a date picker that shows the current row's date, takes a date only while a new row is
 // being included and gives it to the row on save, and companion rows (the current row of another cursor)
 // that are kept in editing exactly while the page is.
 //
@@ -32,6 +33,14 @@ public:
     enum Button { Incluir, Excluir, Alterar, Gravar, Cancelar, Imprimir };
     // Object names of the six buttons, in the order of Button.
     using ButtonNames = std::array<QString, 6>;
+    // A button shown with a caption; one without a name is left out (a window that does not print).
+    struct ButtonSpec
+    {
+        QString name;
+        QString caption;
+        QString hint;
+    };
+    using ButtonSpecs = std::array<ButtonSpec, 6>;
 
     // The page's own steps; each may be left empty.
     struct Steps
@@ -47,23 +56,45 @@ public:
         std::function<bool()> beforePost;
         // After a save or a cancel, with the page browsing again.
         std::function<void()> saved;
+        // A new row was stored (called before `saved`).
+        std::function<void()> included;
         std::function<void()> cancelled;
         // After "Excluir", whatever the answer.
         std::function<void()> deleted;
         std::function<void()> print;
+
+        // Where a window stores or deletes its rows its own way (a header with its pages, say): each
+        // answers whether it succeeded and tells a failure itself.
+        std::function<bool()> post;
+        std::function<bool()> remove;
+        // A failed post told the window's way (a code that exists already); false leaves the usual message.
+        std::function<bool(const DataError &error)> postFailed;
+        // "Excluir" on an empty list; without it the data layer says why nothing was deleted.
+        std::function<void()> emptyDelete;
     };
 
     // The buttons are created on `owner`'s tool bar; the binder's pending changes are written before a post.
     RecordTab(TableCursor *cursor, FieldBinder *binder, const ButtonNames &names, QWidget *owner);
+    // The same with caption buttons: a tool bar of texts, the keys they name written in them.
+    RecordTab(TableCursor *cursor, FieldBinder *binder, const ButtonSpecs &buttons, QWidget *owner);
 
     TableCursor *cursor() const { return m_cursor; }
     QToolBar *toolBar() const { return m_toolBar; }
     RecordNavigator *navigator() const { return m_navigator; }
+    // Null for a button the window left out.
     QToolButton *button(Button button) const { return m_buttons.at(button); }
     RecordButtons *states() const { return m_states; }
     bool isEditing() const;
     // Hints read "Incluir", "Excluir", ... unless a window names its rows in them.
     void setHint(Button button, const QString &hint);
+    // The window's own buttons after the six, enabled only while browsing: a caption, or with an empty
+    // caption the picture.
+    QToolButton *addButton(const QString &name, const QString &caption, const QString &hint,
+                           const std::function<void()> &clicked, int picture = -1);
+    void addSeparator();
+    // The rows in failure messages: with "o produto" a failed save reads "Não foi possível gravar o
+    // produto: ..."; without it the data layer's own words are shown.
+    void setRowName(const QString &rowName) { m_rowName = rowName; }
 
     void setSteps(Steps steps) { m_steps = std::move(steps); }
     Steps &steps() { return m_steps; }
@@ -97,13 +128,17 @@ private:
         QPointer<FieldBinder> binder;
     };
 
-    QToolButton *addButton(const QString &name, const QString &hint, int icon, void (RecordTab::*handler)());
+    void createToolBar(const QString &name, Qt::ToolButtonStyle style);
+    QToolButton *createButton(const ButtonSpec &spec, int picture);
+    void finishButtons();
     bool editCompanions();
     void cancelCompanions();
     void showRowDate();
     void setEditing(bool editing, bool including);
     void focus(QWidget *widget);
     void showError(const QString &text);
+    void showFailure(const QString &verb, const QString &text);
+    bool postRow();
 
     QPointer<TableCursor> m_cursor;
     QPointer<FieldBinder> m_binder;
@@ -118,4 +153,5 @@ private:
     QPointer<QWidget> m_insertFocus;
     QPointer<QWidget> m_editFocus;
     QList<Companion> m_companions;
+    QString m_rowName;
 };

@@ -180,7 +180,7 @@ struct LoginSession
 
     LoginSession()
     {
-        main->setLoginWindowFactory([](TFormTervane *owner) { return new TFormSenha(owner); });
+        main->setLoginWindowFactory([](TFormTervane *owner) { return new TFormSenha(*Database::current(), owner); });
         main->show();
     }
     ~LoginSession() { delete main.data(); }
@@ -532,7 +532,7 @@ private Q_SLOTS:
         MessageBoxResponder responder;
         CurrentDatabase current(db.database());
         LoginSession session;
-        session.main->setItemOpener("Usurios1", [](TFormTervane *owner) { return new TFormUsr(owner); });
+        session.main->setItemOpener("Usurios1", [](TFormTervane *owner) { return new TFormUsr(*Database::current(), owner); });
         tryLogin(session.openLogin(), Administrator, InitialPassword);
         QCOMPARE(enabledWorkItems(*session.main), AllWorkItems);
 

@@ -1,6 +1,7 @@
 #include "frame/AppContext.h"
 #include "support/DataTestSupport.h"
 #include "support/KeyTyping.h"
+#include "support/WindowDriver.h"
 #include "kit/MessageBoxes.h"
 #include "data/PasswordHash.h"
 #include "data/TableCursor.h"
@@ -32,35 +33,13 @@ const QStringList BrowsingButtons = {QStringLiteral("navigator"), QStringLiteral
                                      QStringLiteral("btTrocarSenha"), QStringLiteral("btFechar")};
 const QStringList EditingButtons = {QStringLiteral("btGravar"), QStringLiteral("btCancelar")};
 
-// The window on the current database, shown and active, freed before the database goes.
-class UsersWindow
+// The window on the database, shown and active, freed before the database goes.
+class UsersWindow : public WindowDriver<TFormUsr>
 {
 public:
     explicit UsersWindow(Database &database)
-    {
-        Database::setCurrent(&database);
-        m_window = new TFormUsr;
-        m_window->show();
-        m_active = QTest::qWaitForWindowActive(m_window);
-    }
-    ~UsersWindow()
-    {
-        delete m_window;
-        Database::setCurrent(nullptr);
-    }
-
-    bool isActive() const { return m_active; }
-    TFormUsr *window() const { return m_window; }
-    template<typename T = QWidget>
-    T *find(const QString &name) const
-    {
-        return m_window->findChild<T *>(name);
-    }
-    QLineEdit *edit(const QString &name) const { return find<QLineEdit>(name); }
-    void click(const QString &button) const { QTest::mouseClick(find<QAbstractButton>(button), Qt::LeftButton); }
-    QString focusName() const { return QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString(); }
-    void key(Qt::Key key) const { QTest::keyClick(QApplication::focusWidget(), key); }
-    void type(const QString &text) const { typeText(QApplication::focusWidget(), text); }
+        : WindowDriver(new TFormUsr(database))
+    {}
 
     // Include through the toolbar: code, Enter, name, save.
     void include(const QString &code, const QString &name) const
@@ -72,34 +51,8 @@ public:
         click(QStringLiteral("btGravar"));
     }
 
-    bool isBrowsing() const
-    {
-        for (const QString &name : BrowsingButtons) {
-            if (!find(name)->isEnabled())
-                return false;
-        }
-        for (const QString &name : EditingButtons) {
-            if (find(name)->isEnabled())
-                return false;
-        }
-        return true;
-    }
-    bool isEditing() const
-    {
-        for (const QString &name : BrowsingButtons) {
-            if (find(name)->isEnabled())
-                return false;
-        }
-        for (const QString &name : EditingButtons) {
-            if (!find(name)->isEnabled())
-                return false;
-        }
-        return true;
-    }
-
-private:
-    QPointer<TFormUsr> m_window;
-    bool m_active = false;
+    bool isBrowsing() const { return enabledAre(BrowsingButtons, EditingButtons); }
+    bool isEditing() const { return enabledAre(EditingButtons, BrowsingButtons); }
 };
 
 struct UserRow
@@ -324,7 +277,7 @@ void tst_Unit13::includedUserLogsInWithEveryOption()
 
     Database::setCurrent(&db.database());
     const auto mainWindow = std::make_unique<TFormTervane>();
-    mainWindow->setLoginWindowFactory([](TFormTervane *owner) { return new TFormSenha(owner); });
+    mainWindow->setLoginWindowFactory([](TFormTervane *owner) { return new TFormSenha(*Database::current(), owner); });
     mainWindow->show();
     QPointer<QWidget> login = mainWindow->openLoginWindow();
     QVERIFY(login);

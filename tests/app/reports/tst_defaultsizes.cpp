@@ -118,7 +118,7 @@ void tst_DefaultSizes::cleanup()
 void tst_DefaultSizes::openMainWindow()
 {
     m_main = std::make_unique<TFormTervane>();
-    m_main->setItemOpener(QStringLiteral("Usurios1"), [](TFormTervane *owner) { return new TFormUsr(owner); });
+    m_main->setItemOpener(QStringLiteral("Usurios1"), [](TFormTervane *owner) { return new TFormUsr(*Database::current(), owner); });
     m_main->setItemOpener(QStringLiteral("Configuracoes1"), [](TFormTervane *owner) -> QWidget * {
         (new TFormConfiguracoes(owner))->open();
         return nullptr;
@@ -193,7 +193,7 @@ void tst_DefaultSizes::mainAndLoginWindowsShowEverything()
 {
     MessageBoxResponder boxes;
     expectNothingCut(m_main.get());
-    m_main->setLoginWindowFactory([](TFormTervane *owner) { return new TFormSenha(owner); });
+    m_main->setLoginWindowFactory([](TFormTervane *owner) { return new TFormSenha(*Database::current(), owner); });
     expectNothingCut(m_main->openLoginWindow());
 }
 

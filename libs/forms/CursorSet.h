@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QList>
+#include <QPointer>
+#include <QString>
+
+class Database;
+class QObject;
+class QWidget;
+class TableCursor;
+
+// The tables a window works on, each a cursor named "tb" + its table unless named otherwise, opened
+// together with one failure rule: the first table that cannot be opened is told as "Não foi possível
+// abrir a tabela <tabela>: <the engine's words>" and the window goes on with what it has; all of them
+// are closed together when the window goes. Orders, filters and master links are set on the cursors
+// between add() and open().
+class CursorSet
+{
+public:
+    CursorSet(Database &database, QObject *owner);
+
+    Database &database() const { return m_database; }
+    TableCursor *add(const QString &table, const QString &objectName = QString());
+    // False once a table failed (after telling it, owned by `messageOwner`).
+    bool open(QWidget *messageOwner);
+    void close();
+
+private:
+    Database &m_database;
+    QObject *m_owner;
+    QList<QPointer<TableCursor>> m_cursors;
+};
