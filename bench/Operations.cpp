@@ -421,7 +421,7 @@ Operation nextPurchaseDay(Database &database, bool screenOnly, int repetitions)
         Sample sample;
         sample.ms = elapsedMs([&] {
             // The window's path: the day's count, and its rows with the patients joined in one statement.
-            QList<QVariantMap> purchases;
+            PurchaseSchedule::DueRows purchases;
             if (screenOnly)
                 total = PurchaseSchedule::countDueOn(database, day(repetition), &failure);
             if (!failure.isEmpty()
@@ -429,8 +429,9 @@ Operation nextPurchaseDay(Database &database, bool screenOnly, int repetitions)
                 return;
             if (!screenOnly)
                 total = int(purchases.size());
-            for (const QVariantMap &row : purchases)
-                rows.append(number(row.value(QStringLiteral("ControleCRM"))) + u'/' + row.value(QStringLiteral("Cliente")).toString());
+            for (qsizetype row = 0; row < purchases.size(); ++row)
+                rows.append(number(purchases.value(row, QStringLiteral("ControleCRM"))) + u'/'
+                            + purchases.value(row, QStringLiteral("Cliente")).toString());
         });
         if (!failure.isEmpty())
             return failed(failure);

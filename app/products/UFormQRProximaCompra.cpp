@@ -40,7 +40,7 @@ public:
 
     using QAbstractTableModel::QAbstractTableModel;
 
-    void setRows(QList<QVariantMap> rows)
+    void setRows(PurchaseSchedule::DueRows rows)
     {
         beginResetModel();
         m_rows = std::move(rows);
@@ -64,7 +64,7 @@ public:
             return isNumeric(column.type) ? QVariant(int(Qt::AlignRight | Qt::AlignVCenter)) : QVariant();
         if (role != Qt::DisplayRole)
             return QVariant();
-        return FieldText::display(column.type, m_rows.at(index.row()).value(QString::fromLatin1(column.field)));
+        return FieldText::display(column.type, m_rows.value(index.row(), QString::fromLatin1(column.field)));
     }
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override
     {
@@ -78,7 +78,7 @@ public:
     }
 
 private:
-    QList<QVariantMap> m_rows;
+    PurchaseSchedule::DueRows m_rows;
 };
 
 TFormQRProximaCompra::TFormQRProximaCompra(Database &database, QWidget *parent)
@@ -153,7 +153,7 @@ void TFormQRProximaCompra::showEvent(QShowEvent *event)
 
 void TFormQRProximaCompra::btSelecionarClick()
 {
-    QList<QVariantMap> rows;
+    PurchaseSchedule::DueRows rows;
     QString error;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const bool read = PurchaseSchedule::dueOn(m_database, m_dataRef->date(), &rows, &error);

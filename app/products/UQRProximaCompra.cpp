@@ -15,7 +15,7 @@ using PurchaseReportLayout::style;
 class TQRProximaCompra::Rows : public DataSource
 {
 public:
-    QList<QVariantMap> rows;
+    PurchaseSchedule::DueRows rows;
     qsizetype position = 0;
 
     void first() override { position = 0; }
@@ -25,7 +25,7 @@ public:
         if (!eof())
             ++position;
     }
-    QVariant value(const QString &field) const override { return eof() ? QVariant() : rows.at(position).value(field); }
+    QVariant value(const QString &field) const override { return rows.value(position, field); }
 };
 
 TQRProximaCompra::TQRProximaCompra(Database &database, const QDate &dia)

@@ -34,15 +34,26 @@ bool fail(const QSqlQuery &query, QString *error)
 
 } // namespace
 
-bool dueOn(Database &database, const QDate &day, QList<QVariantMap> *rows, QString *error, int limit)
+QVariant DueRows::value(qsizetype row, const QString &field) const
+{
+    const int column = m_column.value(field, -1);
+    if (column < 0 || row < 0 || row >= size())
+        return QVariant();
+    return m_dialect->fromStorage(m_fields.at(column).type, m_values.at(row * m_fields.size() + column));
+}
+
+bool dueOn(Database &database, const QDate &day, DueRows *rows, QString *error, int limit)
 {
     const Tables tables;
     const Dialect &dialect = database.dialect();
+    QList<FieldDef> fields = tables.purchases.fields;
+    for (const QString &name : PatientFields)
+        fields.append(*tables.patients.field(name));
     QStringList columns;
-    for (const FieldDef &field : tables.purchases.fields)
-        columns.append(QStringLiteral("c.") + quoted(column(field.name)));
-    for (const QString &field : PatientFields)
-        columns.append(QStringLiteral("p.") + quoted(column(field)));
+    for (qsizetype i = 0; i < fields.size(); ++i) {
+        const bool ofPatient = i >= tables.purchases.fields.size();
+        columns.append((ofPatient ? QStringLiteral("p.") : QStringLiteral("c.")) + quoted(column(fields.at(i).name)));
+    }
     const QString patientCode = quoted(column(QStringLiteral("CodCliente")));
     const QString order = dialect.orderTerm(QStringLiteral("c.") + patientCode, false, true) + QStringLiteral(", ")
                           + dialect.orderTerm(QStringLiteral("c.") + quoted(column(QStringLiteral("ControleCRM"))),
@@ -61,18 +72,20 @@ bool dueOn(Database &database, const QDate &day, QList<QVariantMap> *rows, QStri
     if (!query.exec())
         return fail(query, error);
 
-    QList<FieldDef> fields = tables.purchases.fields;
-    for (const QString &name : PatientFields)
-        fields.append(*tables.patients.field(name));
-    rows->clear();
+    *rows = DueRows();
+    rows->m_dialect = &dialect;
+    for (qsizetype i = 0; i < fields.size(); ++i)
+        rows->m_column.insert(fields.at(i).name, int(i));
+    const int width = int(fields.size());
+    rows->m_fields = std::move(fields);
     while (query.next()) {
-        QVariantMap row;
-        for (int i = 0; i < fields.size(); ++i)
-            row.insert(fields.at(i).name, dialect.fromStorage(fields.at(i).type, query.value(i)));
-        rows->append(row);
+        for (int i = 0; i < width; ++i)
+            rows->m_values.append(query.value(i));
     }
-    if (query.lastError().isValid())
+    if (query.lastError().isValid()) {
+        *rows = DueRows();
         return fail(query, error);
+    }
     return true;
 }
 

@@ -120,19 +120,78 @@ private Q_SLOTS:
         TERVANE_SHARED_DATABASE(database, pool());
         QFETCH(QDate, day);
         QFETCH(QStringList, rows);
-        QList<QVariantMap> read;
+        PurchaseSchedule::DueRows read;
         QString error;
         QVERIFY2(PurchaseSchedule::dueOn(*database, day, &read, &error), qPrintable(error));
         QStringList got;
-        for (const QVariantMap &row : read)
+        for (qsizetype row = 0; row < read.size(); ++row)
             got.append(QStringLiteral("%1/%2/%3/%4")
-                           .arg(row.value("CodCliente").toInt())
-                           .arg(row.value("Cliente").toString(), row.value("Tel1").toString(),
-                                row.value("Descricao").toString()));
+                           .arg(read.value(row, "CodCliente").toInt())
+                           .arg(read.value(row, "Cliente").toString(), read.value(row, "Tel1").toString(),
+                                read.value(row, "Descricao").toString()));
         QCOMPARE(got, rows);
         QCOMPARE(PurchaseSchedule::countDueOn(*database, day, &error), rows.size());
         QVERIFY2(PurchaseSchedule::dueOn(*database, day, &read, &error, 1), qPrintable(error));
         QCOMPARE(read.size(), qMin<qsizetype>(1, rows.size()));
+    }
+
+    // Values come back as their fields' types whichever backend stored them.
+    void selectionValues_data()
+    {
+        QTest::addColumn<QString>("backend");
+        QTest::addColumn<qsizetype>("row");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QVariant>("value");
+        for (const QString &backend : DataTestSupport::backends) {
+            const QByteArray b = backend.toLatin1();
+            const auto add = [&](const char *name, qsizetype row, const char *field, const QVariant &value) {
+                QTest::newRow(QByteArray(b + ", " + name).constData()) << backend << row << QString::fromLatin1(field) << value;
+            };
+            add("bought on", 1, "DataCompra", QDate(2024, 2, 11));
+            add("bought at", 2, "HoraCompra", QTime(10, 5));
+            add("next purchase", 0, "ProxCompra", Day);
+            add("packages", 0, "Und", 30.0);
+            add("patient code", 2, "CodCliente", 5.0);
+            add("patient's name", 2, "Cliente", QStringLiteral("ANA COSTA"));
+            add("second telephone", 0, "Tel2", QStringLiteral("90003-0000"));
+            add("a field of neither table", 0, "Nascimento", QVariant());
+            add("a row past the last", 3, "Cliente", QVariant());
+            add("a row before the first", -1, "Cliente", QVariant());
+        }
+    }
+    void selectionValues()
+    {
+        TERVANE_SHARED_DATABASE(database, pool());
+        QFETCH(qsizetype, row);
+        QFETCH(QString, field);
+        QFETCH(QVariant, value);
+        PurchaseSchedule::DueRows read;
+        QString error;
+        QVERIFY2(PurchaseSchedule::dueOn(*database, Day, &read, &error), qPrintable(error));
+        QCOMPARE(read.size(), 3);
+        const QVariant got = read.value(row, field);
+        QCOMPARE(got.metaType(), value.metaType());
+        QCOMPARE(got, value);
+    }
+
+    void goneStaysWithoutPatient_data() { DataTestSupport::addBackendRows(); }
+    void goneStaysWithoutPatient()
+    {
+        TERVANE_SHARED_DATABASE(database, pool());
+        PurchaseSchedule::DueRows read;
+        QString error;
+        QVERIFY2(PurchaseSchedule::dueOn(*database, OtherDay, &read, &error), qPrintable(error));
+        QCOMPARE(read.size(), 2);
+        QCOMPARE(read.value(1, "CodMedicamento").toString(), QStringLiteral("OMEPRAZOL"));
+        for (const char *field : {"Cliente", "Tel1", "Tel2"}) {
+            const QVariant value = read.value(1, QString::fromLatin1(field));
+            QVERIFY2(value.isNull(), field);
+            QCOMPARE(value.metaType(), QMetaType::fromType<QString>());
+        }
+        QVERIFY(!read.isEmpty());
+        QVERIFY2(PurchaseSchedule::dueOn(*database, QDate(2024, 3, 14), &read, &error), qPrintable(error));
+        QVERIFY(read.isEmpty());
+        QCOMPARE(read.size(), 0);
     }
 
     void windowSelectsAndCounts_data() { DataTestSupport::addBackendRows(); }
