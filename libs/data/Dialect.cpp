@@ -39,20 +39,6 @@ QTime asTime(const QVariant &value)
     return QTime::fromString(value.toString().left(8), IsoTime);
 }
 
-QString insertSql(const QString &table, const QStringList &columns)
-{
-    QStringList names;
-    QStringList marks;
-    for (const QString &column : columns) {
-        names.append(quoted(column));
-        marks.append(QStringLiteral("?"));
-    }
-    if (columns.isEmpty())
-        return QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(quoted(table));
-    return QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-        .arg(quoted(table), names.join(QLatin1String(", ")), marks.join(QLatin1String(", ")));
-}
-
 class SqliteDialect final : public Dialect
 {
 public:
@@ -149,10 +135,7 @@ public:
         return value;
     }
 
-    QString insertStatement(const QString &table, const QStringList &columns, const QString &) const override
-    {
-        return insertSql(table, columns);
-    }
+    QString returningClause(const QString &) const override { return {}; }
 
     // Read back by rowid: the number may come from a trigger that ran after the insert.
     QVariant insertedValue(const QSqlDatabase &connection, QSqlQuery &insert, const QString &table,
@@ -282,11 +265,9 @@ public:
         return value;
     }
 
-    QString insertStatement(const QString &table, const QStringList &columns,
-                            const QString &returningColumn) const override
+    QString returningClause(const QString &column) const override
     {
-        const QString insert = insertSql(table, columns);
-        return returningColumn.isEmpty() ? insert : insert + QLatin1String(" RETURNING ") + quoted(returningColumn);
+        return QLatin1String(" RETURNING ") + quoted(column);
     }
 
     QVariant insertedValue(const QSqlDatabase &, QSqlQuery &insert, const QString &,

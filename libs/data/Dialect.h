@@ -45,11 +45,10 @@ public:
     // bool); NULL gives a null variant of that type.
     QVariant fromStorage(FieldType type, const QVariant &stored) const;
 
-    // INSERT of the given physical columns with positional placeholders; returningColumn, when
-    // given, is the auto-assigned column whose value insertedValue() reads afterwards.
-    virtual QString insertStatement(const QString &table, const QStringList &columns,
-                                    const QString &returningColumn = QString()) const = 0;
-    // After a successful exec() of insertStatement(): the value the table gave returningColumn.
+    // What an INSERT ends with so that insertedValue() can read the column the table assigned
+    // (empty where the backend reads it otherwise).
+    virtual QString returningClause(const QString &column) const = 0;
+    // After a successful exec() of such an INSERT: the value the table gave returningColumn.
     virtual QVariant insertedValue(const QSqlDatabase &connection, QSqlQuery &insert,
                                    const QString &table, const QString &returningColumn) const = 0;
     // For an INSERT that set an auto-increment column explicitly: a statement with one placeholder

@@ -258,20 +258,14 @@ bool KeysetReader::fetchWith(const QString &selectList, Direction direction, con
 
 bool KeysetReader::rowByKey(const QVariantList &key, bool visibleOnly, CursorRow *row, bool *found)
 {
-    QList<SqlCondition> parts;
-    for (qsizetype i = 0; i < m_keyColumns.size(); ++i)
-        parts.append(columnEquals(m_keyColumns.at(i), key.value(i)));
+    const SqlCondition byKey = keyCondition(m_keyColumns, key);
     QVariantList binds;
     QString where;
     if (visibleOnly) {
-        where = whereClause(parts, &binds);
+        where = whereClause({byKey}, &binds);
     } else {
-        QStringList texts;
-        for (const SqlCondition &part : parts) {
-            texts.append(part.text);
-            binds.append(part.binds);
-        }
-        where = QLatin1String(" WHERE ") + texts.join(QLatin1String(" AND "));
+        where = QLatin1String(" WHERE ") + byKey.text;
+        binds = byKey.binds;
     }
     const QString sql = QLatin1String("SELECT ") + m_selectList + QLatin1String(" FROM ") + m_from + where;
     QSqlQuery *query = nullptr;
@@ -321,6 +315,18 @@ SqlCondition KeysetReader::equalsCondition(int orderFieldIndex, const QVariant &
 SqlCondition KeysetReader::columnEquals(const QString &column, const QVariant &stored)
 {
     return same(column, stored);
+}
+
+SqlCondition KeysetReader::keyCondition(const QStringList &keyColumns, const QVariantList &key)
+{
+    QStringList texts;
+    QVariantList binds;
+    for (qsizetype i = 0; i < keyColumns.size(); ++i) {
+        const SqlCondition part = same(keyColumns.at(i), key.value(i));
+        texts.append(part.text);
+        binds.append(part.binds);
+    }
+    return {texts.join(QLatin1String(" AND ")), binds};
 }
 
 QString KeysetReader::keyText(const QVariantList &key) const

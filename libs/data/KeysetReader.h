@@ -72,6 +72,8 @@ public:
     SqlCondition equalsCondition(int orderFieldIndex, const QVariant &value) const;
     // Condition: a column equals a stored value (null-aware).
     static SqlCondition columnEquals(const QString &column, const QVariant &stored);
+    // Condition: the row with this stored key (the key columns, in order).
+    static SqlCondition keyCondition(const QStringList &keyColumns, const QVariantList &key);
     QString keyText(const QVariantList &key) const;
 
     QString lastError() const { return m_error; }

@@ -2,6 +2,7 @@
 
 #include "data/Database.h"
 #include "data/Dialect.h"
+#include "data/RowWriter.h"
 #include "data/SchemaNames.h"
 
 #include <QSqlError>
@@ -237,7 +238,7 @@ bool insertRow(Database &database, const TableDef &table, const QVariantMap &val
         names.append(c.column);
     QSqlDatabase connection = database.connection();
     QSqlQuery insert(connection);
-    if (!insert.prepare(dialect.insertStatement(SchemaNames::table(table), names, returning))) {
+    if (!insert.prepare(RowWriter::insertStatement(dialect, SchemaNames::table(table), names, returning))) {
         setError(error, insert.lastError().text());
         return false;
     }

@@ -6,16 +6,13 @@
 #include "data/FilterExpression.h"
 #include "data/KeysetReader.h"
 #include "data/LockManager.h"
+#include "data/RowWriter.h"
 #include "data/Schema.h"
 #include "data/SchemaNames.h"
-#include "data/Transaction.h"
 
 #include <QHash>
 #include <QPointer>
-#include <QRegularExpression>
 #include <QSet>
-#include <QSqlError>
-#include <QSqlQuery>
 
 namespace {
 
@@ -26,9 +23,6 @@ constexpr int KeptBlocks = 16;  // grid blocks kept in memory
 
 const QString NotEditing = QStringLiteral("Tabela não está em modo de inserção ou edição.");
 const QString RecordLocked = QStringLiteral("Registro bloqueado por outro usuário.");
-const QString TableLocked = QStringLiteral("Tabela bloqueada por outro usuário.");
-const QString KeyViolation = QStringLiteral("Violação de chave.");
-const QString RecordGone = QStringLiteral("Registro foi excluído por outro usuário.");
 const QString EmptyTable = QStringLiteral("Operação não permitida em uma tabela vazia.");
 const QString NotOpen = QStringLiteral("A tabela não está aberta.");
 
@@ -75,6 +69,7 @@ struct TableCursor::Private
         , table(def)
         , known(inCatalog)
         , reader(db, table)
+        , writer(db, table, cursor)
         , lockName(SchemaNames::table(table))
     {}
 
@@ -90,6 +85,7 @@ struct TableCursor::Private
     const TableDef table;
     const bool known;
     KeysetReader reader;
+    RowWriter writer;
     const QString lockName;
 
     bool isOpen = false;
@@ -120,15 +116,6 @@ struct TableCursor::Private
     QSet<int> changed;     // fields set since insert or edit
     QString lockedKey;     // record lock held for the edit
 
-    // A write refused by the lock manager: another owner's table lock, or the session itself failing
-    // (a lost connection must not read as somebody else's lock).
-    bool failWrite(const QString &why)
-    {
-        if (why.isEmpty() || why == TableLocked)
-            return fail(DataError::Kind::Locked, TableLocked);
-        return fail(DataError::Kind::Engine, why);
-    }
-
     // A record lock refused: somebody else's, or the lock itself failing (a lost connection, a data
     // folder that cannot be written), which is told as what it is.
     bool failRecordLock(const QString &why, const QString &action)
@@ -141,11 +128,7 @@ struct TableCursor::Private
 
     bool fail(DataError::Kind kind, const QString &text)
     {
-        // PostgreSQL quotes the whole refused row, password hashes included; the reason is enough.
-        static const QRegularExpression failingRow(
-            QStringLiteral("\\n?DETAIL:\\s+Failing row contains.*?(?=\\n\\(\\w{5}\\)|$)"),
-            QRegularExpression::DotMatchesEverythingOption);
-        error = {kind, QString(text).remove(failingRow)};
+        error = {kind, text};
         return false;
     }
     bool engineFailure() { return fail(DataError::Kind::Engine, reader.lastError()); }
@@ -436,19 +419,7 @@ struct TableCursor::Private
         return values;
     }
 
-    QVariantList storedKey(const QVariantMap &values) const
-    {
-        QVariantList key;
-        for (const QString &field : table.primaryKey) {
-            const FieldDef *def = table.field(field);
-            key.append(Schema::storageValue(database.dialect(), *def, values.value(def->name)));
-        }
-        return key;
-    }
-
     bool applyOrder(const QStringList &fields, const QString &name);
-    bool writeInsert(QSqlQuery &insert, QVariantList *key);
-    bool writeUpdate(QSqlQuery &update, QVariantList *key);
     bool placeAfterWrite(const QVariantList &key, bool wasVisible, const QVariantList &oldOrder);
     const CursorRow *rowAt(qint64 at);
     const CursorRow *windowRow(qint64 at) const
@@ -457,104 +428,6 @@ struct TableCursor::Private
         return index >= 0 && at >= windowStart && at < windowStart + window.size() ? &window.at(at - windowStart) : nullptr;
     }
 };
-
-bool TableCursor::Private::writeInsert(QSqlQuery &insert, QVariantList *key)
-{
-    const Dialect &dialect = database.dialect();
-    const QVariantMap values = bufferMap(false);
-    const QList<Schema::ColumnValue> columns = Schema::columnValues(dialect, table, values);
-    QString returning;
-    const FieldDef *counter = nullptr;
-    for (const FieldDef &field : table.fields) {
-        if (field.type == FieldType::AutoInc && !values.contains(field.name)) {
-            counter = &field;
-            break;
-        }
-    }
-    if (table.hasHiddenKey())
-        returning = QLatin1String(SchemaNames::HiddenKey);
-    else if (counter && table.primaryKey.contains(counter->name, Qt::CaseInsensitive))
-        returning = SchemaNames::column(counter->name);
-
-    QStringList names;
-    for (const Schema::ColumnValue &c : columns)
-        names.append(c.column);
-    if (!insert.prepare(dialect.insertStatement(SchemaNames::table(table), names, returning)))
-        return fail(DataError::Kind::Engine, insert.lastError().text());
-    for (qsizetype i = 0; i < columns.size(); ++i)
-        insert.bindValue(int(i), columns.at(i).value);
-    if (!insert.exec()) {
-        if (dialect.isKeyViolation(insert.lastError()))
-            return fail(DataError::Kind::KeyViolation, KeyViolation);
-        return fail(DataError::Kind::Engine, insert.lastError().text());
-    }
-    const QVariant assigned = returning.isEmpty()
-                                  ? QVariant()
-                                  : dialect.insertedValue(database.connection(), insert,
-                                                          SchemaNames::table(table), returning);
-    insert.finish();
-    if (table.hasHiddenKey()) {
-        *key = {assigned};
-    } else {
-        QVariantMap withNumber = values;
-        if (!returning.isEmpty())
-            withNumber.insert(counter->name, assigned);
-        *key = storedKey(withNumber);
-    }
-    for (const QVariant &part : std::as_const(*key)) {
-        if (part.isNull())
-            return fail(DataError::Kind::Engine, QStringLiteral("A tabela não devolveu a chave do registro."));
-    }
-    return true;
-}
-
-bool TableCursor::Private::writeUpdate(QSqlQuery &update, QVariantList *key)
-{
-    const CursorRow *row = current();
-    const Dialect &dialect = database.dialect();
-    const QVariantMap values = bufferMap(true);
-    if (values.isEmpty()) {
-        *key = row->key;
-        return true;
-    }
-    const QList<Schema::ColumnValue> columns = Schema::columnValues(dialect, table, values);
-    QStringList sets;
-    QVariantList binds;
-    for (const Schema::ColumnValue &c : columns) {
-        sets.append(SchemaNames::quoted(c.column) + QLatin1String(" = ?"));
-        binds.append(c.value);
-    }
-    QStringList where;
-    const QStringList keyColumns = SchemaNames::keyColumns(table);
-    for (qsizetype i = 0; i < keyColumns.size(); ++i) {
-        const SqlCondition part = KeysetReader::columnEquals(keyColumns.at(i), row->key.value(i));
-        where.append(part.text);
-        binds.append(part.binds);
-    }
-    const QString sql = QLatin1String("UPDATE ") + SchemaNames::quoted(SchemaNames::table(table))
-                        + QLatin1String(" SET ") + sets.join(QLatin1String(", ")) + QLatin1String(" WHERE ")
-                        + where.join(QLatin1String(" AND "));
-    if (!update.prepare(sql))
-        return fail(DataError::Kind::Engine, update.lastError().text());
-    for (qsizetype i = 0; i < binds.size(); ++i)
-        update.bindValue(int(i), binds.at(i));
-    if (!update.exec()) {
-        if (dialect.isKeyViolation(update.lastError()))
-            return fail(DataError::Kind::KeyViolation, KeyViolation);
-        return fail(DataError::Kind::Engine, update.lastError().text());
-    }
-    if (update.numRowsAffected() == 0)
-        return fail(DataError::Kind::Engine, RecordGone);
-    if (table.hasHiddenKey()) {
-        *key = row->key;
-    } else {
-        QVariantMap all;
-        for (qsizetype i = 0; i < table.fields.size(); ++i)
-            all.insert(table.fields.at(i).name, buffer.at(i));
-        *key = storedKey(all);
-    }
-    return true;
-}
 
 // After a post: the written row becomes current at its place in the order (or, when the filter or
 // the link hides it, the row that follows that place), and the count and key list follow.
@@ -565,7 +438,7 @@ bool TableCursor::Private::placeAfterWrite(const QVariantList &key, bool wasVisi
     if (!reader.rowByKey(key, false, &written, &found))
         return engineFailure();
     if (!found)
-        return fail(DataError::Kind::Engine, RecordGone);
+        return fail(DataError::Kind::Engine, RowWriter::RecordGone);
     const qint64 knownCount = count;
     if (!loadAt(written.order))
         return false;
@@ -1060,7 +933,7 @@ bool TableCursor::edit()
     bool found = false;
     if (!d->reader.rowByKey(row->key, false, &fresh, &found) || !found) {
         d->database.locks().unlockRecord(d->lockName, key, this);
-        return found ? d->engineFailure() : d->fail(DataError::Kind::Engine, RecordGone);
+        return found ? d->engineFailure() : d->fail(DataError::Kind::Engine, RowWriter::RecordGone);
     }
     const Private::Snapshot before = d->snapshot();
     d->window[d->pos].values = fresh.values;
@@ -1077,30 +950,16 @@ bool TableCursor::post()
     d->error = {};
     if (d->state == State::Browse)
         return d->fail(DataError::Kind::Engine, NotEditing);
-    LockManager &locks = d->database.locks();
-    QString why;
-    if (!locks.tryBeginWrite(d->lockName, this, &why))
-        return d->failWrite(why);
-    QSqlDatabase connection = d->database.connection();
-    // Made before the transaction so that it is freed after the rollback of a refused write.
-    QSqlQuery statement(connection);
-    // Inside a Transaction of the session the write joins it and is committed with it.
-    const bool joined = Transaction::isOpen(d->database);
-    const bool transaction = !joined && connection.transaction();
-    const bool marked = joined && Transaction::markWrite(d->database);
     const bool inserting = d->state == State::Insert;
+    const CursorRow *row = d->current();
+    const QVariantList oldOrder = inserting || !row ? QVariantList() : row->order;
     QVariantList key;
-    const QVariantList oldOrder = inserting || !d->current() ? QVariantList() : d->current()->order;
-    bool ok = inserting ? d->writeInsert(statement, &key) : d->writeUpdate(statement, &key);
-    if (ok && transaction && !connection.commit())
-        ok = d->fail(DataError::Kind::Engine, connection.lastError().text());
-    if (!ok && transaction)
-        connection.rollback();
-    if (marked)
-        Transaction::endWrite(d->database, ok);
-    locks.endWrite(d->lockName, this);
-    if (!ok)
+    const bool written = inserting ? d->writer.insert(d->bufferMap(false), &key)
+                                   : d->writer.update(row->key, d->bufferMap(true), &key);
+    if (!written) {
+        d->error = d->writer.lastError();
         return false;
+    }
 
     d->releaseRecordLock();
     d->buffer.clear();
@@ -1148,43 +1007,13 @@ bool TableCursor::deleteRecord()
     QString why;
     if (!hadLock && !locks.tryLockRecord(d->lockName, key, this, &why))
         return d->failRecordLock(why, QStringLiteral("exclusão"));
-    if (!locks.tryBeginWrite(d->lockName, this, &why)) {
-        if (!hadLock)
-            locks.unlockRecord(d->lockName, key, this);
-        return d->failWrite(why);
-    }
-    QStringList where;
-    QVariantList binds;
-    const QStringList keyColumns = SchemaNames::keyColumns(d->table);
-    for (qsizetype i = 0; i < keyColumns.size(); ++i) {
-        const SqlCondition part = KeysetReader::columnEquals(keyColumns.at(i), removed.key.value(i));
-        where.append(part.text);
-        binds.append(part.binds);
-    }
-    QSqlDatabase connection = d->database.connection();
-    QSqlQuery remove(connection);
-    // Inside a Transaction of the session the write joins it and is committed with it.
-    const bool joined = Transaction::isOpen(d->database);
-    const bool transaction = !joined && connection.transaction();
-    const bool marked = joined && Transaction::markWrite(d->database);
-    bool ok = remove.prepare(QLatin1String("DELETE FROM ") + SchemaNames::quoted(SchemaNames::table(d->table))
-                             + QLatin1String(" WHERE ") + where.join(QLatin1String(" AND ")));
-    for (qsizetype i = 0; ok && i < binds.size(); ++i)
-        remove.bindValue(int(i), binds.at(i));
-    ok = ok && remove.exec();
-    if (!ok)
-        d->fail(DataError::Kind::Engine, remove.lastError().text());
-    if (ok && transaction && !connection.commit())
-        ok = d->fail(DataError::Kind::Engine, connection.lastError().text());
-    if (!ok && transaction)
-        connection.rollback();
-    if (marked)
-        Transaction::endWrite(d->database, ok);
-    locks.endWrite(d->lockName, this);
+    const bool removedRow = d->writer.remove(removed.key);
     if (!hadLock)
         locks.unlockRecord(d->lockName, key, this);
-    if (!ok)
+    if (!removedRow) {
+        d->error = d->writer.lastError();
         return false;
+    }
 
     d->releaseRecordLock();
     d->buffer.clear();
@@ -1244,8 +1073,10 @@ bool TableCursor::lockTable()
 {
     d->error = {};
     QString why;
-    if (!d->database.locks().tryLockTable(d->lockName, this, &why))
-        return d->failWrite(why);
+    if (!d->database.locks().tryLockTable(d->lockName, this, &why)) {
+        d->error = RowWriter::lockRefused(why);
+        return false;
+    }
     return true;
 }
 
