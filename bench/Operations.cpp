@@ -414,8 +414,34 @@ Operation nextPurchaseDay(Database &database, bool screenOnly, int repetitions)
     Operation operation;
     operation.name = screenOnly ? QStringLiteral("next_purchase_day_first_screen") : QStringLiteral("next_purchase_day_all");
     operation.repetitions = repetitions;
-    operation.project = [&database, day, screenOnly](int repetition) {
+    // The hand-written SQL's answer, and false when it failed.
+    const auto readRaw = [&database, count, list, day, screenOnly](int repetition, QString *answer) {
+        const QVariant stored = database.dialect().toStorage(FieldType::Date, day(repetition));
+        QStringList rows;
+        qint64 total = 0;
+        bool ok = true;
+        if (screenOnly) {
+            ok = count->exec({stored}) && count->next();
+            total = count->value(0).toLongLong();
+            count->finish();
+        }
+        ok = ok && list->exec({stored});
+        while (ok && list->next()) {
+            for (int column = 3; column <= 12; ++column)
+                list->value(column);
+            rows.append(number(list->value(0)) + u'/' + list->value(2).toString());
+        }
+        list->finish();
+        *answer = QString::number(screenOnly ? total : rows.size()) + u':' + rows.join(u',');
+        return ok;
+    };
+    operation.project = [&database, day, screenOnly, readRaw](int repetition) {
+        // A day's rows lie spread over both tables: the first read of them waits for the disk, whichever
+        // side reads first. They are read once beforehand, so that both sides are measured on the same footing.
         QString failure;
+        if (!readRaw(repetition, &failure))
+            return failed(QStringLiteral("raw SQL failed before the measurement"));
+        failure.clear();
         QStringList rows;
         int total = 0;
         Sample sample;
@@ -438,29 +464,12 @@ Operation nextPurchaseDay(Database &database, bool screenOnly, int repetitions)
         sample.answer = QString::number(total) + u':' + rows.join(u',');
         return sample;
     };
-    operation.raw = [&database, count, list, day, screenOnly](int repetition) {
-        const QVariant stored = database.dialect().toStorage(FieldType::Date, day(repetition));
-        QStringList rows;
-        qint64 total = 0;
+    operation.raw = [count, list, readRaw](int repetition) {
         bool ok = true;
         Sample sample;
-        sample.ms = elapsedMs([&] {
-            if (screenOnly) {
-                ok = count->exec({stored}) && count->next();
-                total = count->value(0).toLongLong();
-                count->finish();
-            }
-            ok = ok && list->exec({stored});
-            while (ok && list->next()) {
-                for (int column = 3; column <= 12; ++column)
-                    list->value(column);
-                rows.append(number(list->value(0)) + u'/' + list->value(2).toString());
-            }
-            list->finish();
-        });
+        sample.ms = elapsedMs([&] { ok = readRaw(repetition, &sample.answer); });
         if (!ok)
             return failed(count->error() + list->error());
-        sample.answer = QString::number(screenOnly ? total : rows.size()) + u':' + rows.join(u',');
         return sample;
     };
     return operation;
