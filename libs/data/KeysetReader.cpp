@@ -21,6 +21,7 @@ KeysetReader::KeysetReader(Database &database, const TableDef &table)
     , m_table(table)
     , m_from(SchemaNames::quoted(SchemaNames::table(table)))
     , m_keyColumns(SchemaNames::keyColumns(table))
+    , m_builder(table, database.dialect())
 {
     setOrder({});
 }
@@ -48,9 +49,11 @@ void KeysetReader::setOrder(const QStringList &fields)
     clearStatements();
 }
 
-void KeysetReader::setConditions(const QList<SqlCondition> &conditions)
+void KeysetReader::setCondition(const Condition &condition)
 {
-    m_conditions = conditions;
+    m_conditionBinds.clear();
+    m_condition = condition.isEmpty() ? QString() : m_builder.sql(condition, &m_conditionBinds);
+    m_conditionError = m_builder.error();
 }
 
 void KeysetReader::clearStatements()
@@ -58,13 +61,15 @@ void KeysetReader::clearStatements()
     m_statements.clear();
 }
 
-QString KeysetReader::whereClause(const QList<SqlCondition> &parts, QVariantList *binds) const
+QString KeysetReader::whereClause(const Condition &part, QVariantList *binds) const
 {
     QStringList texts;
-    for (const SqlCondition &part : m_conditions + parts) {
-        texts.append(QLatin1Char('(') + part.text + QLatin1Char(')'));
-        binds->append(part.binds);
+    if (!m_condition.isEmpty()) {
+        texts.append(QLatin1Char('(') + m_condition + QLatin1Char(')'));
+        binds->append(m_conditionBinds);
     }
+    if (!part.isEmpty())
+        texts.append(QLatin1Char('(') + m_builder.sql(part, binds) + QLatin1Char(')'));
     return texts.isEmpty() ? QString() : QLatin1String(" WHERE ") + texts.join(QLatin1String(" AND "));
 }
 
@@ -78,33 +83,28 @@ QString KeysetReader::orderBy(Direction direction) const
     return QLatin1String(" ORDER BY ") + parts.join(QLatin1String(", "));
 }
 
-static SqlCondition same(const QString &column, const QVariant &stored)
-{
-    const QString c = quotedColumn(column);
-    if (stored.isNull())
-        return {c + QLatin1String(" IS NULL"), {}};
-    return {c + QLatin1String(" = ?"), {stored}};
-}
-
 // The rows strictly beyond a stored value of one column in the direction, as plain ranges in the
 // order they come. NULL sits before every value, as the indexes keep it on both backends; a key
 // column never holds it.
-QList<SqlCondition> KeysetReader::beyond(const QString &column, const QVariant &stored, bool forward) const
+QList<Condition> KeysetReader::beyond(const QString &column, const QVariant &stored, bool forward) const
 {
-    const QString c = quotedColumn(column);
     if (stored.isNull()) {
         if (!forward)
             return {};
-        return {{c + QLatin1String(" IS NOT NULL"), {}}};
+        return {Condition::columnIsNotNull(column)};
     }
-    QList<SqlCondition> parts{{c + (forward ? QLatin1String(" > ?") : QLatin1String(" < ?")), {stored}}};
+    QList<Condition> parts{Condition::columnBeyond(column, stored, forward)};
     if (!forward && !m_keyColumns.contains(column))
-        parts.append({c + QLatin1String(" IS NULL"), {}});
+        parts.append(Condition::columnIsNull(column));
     return parts;
 }
 
 bool KeysetReader::run(const QString &sql, const QVariantList &binds, QSqlQuery **query)
 {
+    if (!m_conditionError.isEmpty()) {
+        m_error = m_conditionError;
+        return false;
+    }
     auto it = m_statements.find(sql);
     if (it == m_statements.end()) {
         if (m_statements.size() > 64)
@@ -147,7 +147,7 @@ CursorRow KeysetReader::readRow(const QSqlQuery &query) const
 }
 
 bool KeysetReader::fetch(Direction direction, const QVariantList &from, bool inclusive, int limit,
-                         QList<CursorRow> *rows, const QList<SqlCondition> &extra)
+                         QList<CursorRow> *rows, const Condition &extra)
 {
     rows->clear();
     return fetchWith(m_selectList, direction, from, inclusive, limit, extra, [this, rows](const QSqlQuery &query) {
@@ -193,26 +193,24 @@ RowSamples::Scan KeysetReader::orderScan() const
     return scan;
 }
 
-QList<QList<SqlCondition>> KeysetReader::piecesBeyond(Direction direction, const QVariantList &from, bool inclusive) const
+QList<Condition> KeysetReader::piecesBeyond(Direction direction, const QVariantList &from, bool inclusive) const
 {
     const bool forward = direction == Direction::Forward;
     // The rows beyond a place (v1..vk) are, in order: those equal on v1..vk (when inclusive), then
     // for i = k..1 those equal on v1..v(i-1) and beyond vi. Each piece is one index range, so no
     // read scans rows it does not return.
-    QList<QList<SqlCondition>> pieces;
-    if (from.isEmpty()) {
-        pieces.append(QList<SqlCondition>());
-        return pieces;
-    }
+    if (from.isEmpty())
+        return {Condition()};
     const qsizetype used = qMin(from.size(), m_orderColumns.size());
-    QList<QList<SqlCondition>> prefixes{QList<SqlCondition>()};
+    QList<QList<Condition>> prefixes{QList<Condition>()};
     for (qsizetype i = 0; i < used; ++i)
-        prefixes.append(prefixes.last() + QList<SqlCondition>{same(m_orderColumns.at(i), from.at(i))});
+        prefixes.append(prefixes.last() + QList<Condition>{Condition::columnEquals(m_orderColumns.at(i), from.at(i))});
+    QList<Condition> pieces;
     if (inclusive)
-        pieces.append(prefixes.at(used));
+        pieces.append(Condition::allOf(prefixes.at(used)));
     for (qsizetype i = used - 1; i >= 0; --i) {
-        for (const SqlCondition &part : beyond(m_orderColumns.at(i), from.at(i), forward))
-            pieces.append(prefixes.at(i) + QList<SqlCondition>{part});
+        for (const Condition &part : beyond(m_orderColumns.at(i), from.at(i), forward))
+            pieces.append(Condition::allOf(prefixes.at(i) + QList<Condition>{part}));
     }
     return pieces;
 }
@@ -220,7 +218,7 @@ QList<QList<SqlCondition>> KeysetReader::piecesBeyond(Direction direction, const
 bool KeysetReader::countBefore(const QVariantList &place, qint64 *rows)
 {
     *rows = 0;
-    for (const QList<SqlCondition> &piece : piecesBeyond(Direction::Backward, place, false)) {
+    for (const Condition &piece : piecesBeyond(Direction::Backward, place, false)) {
         QVariantList binds;
         const QString sql = QLatin1String("SELECT COUNT(*) FROM ") + m_from + whereClause(piece, &binds);
         QSqlQuery *query = nullptr;
@@ -233,18 +231,18 @@ bool KeysetReader::countBefore(const QVariantList &place, qint64 *rows)
 }
 
 bool KeysetReader::fetchWith(const QString &selectList, Direction direction, const QVariantList &from, bool inclusive,
-                             int limit, const QList<SqlCondition> &extra,
+                             int limit, const Condition &extra,
                              const std::function<qsizetype(const QSqlQuery &)> &take)
 {
-    const QList<QList<SqlCondition>> pieces = piecesBeyond(direction, from, inclusive);
+    const QList<Condition> pieces = piecesBeyond(direction, from, inclusive);
     qsizetype taken = 0;
-    for (const QList<SqlCondition> &piece : std::as_const(pieces)) {
+    for (const Condition &piece : std::as_const(pieces)) {
         const int wanted = limit - int(taken);
         if (wanted <= 0)
             break;
         QVariantList binds;
         const QString sql = QLatin1String("SELECT ") + selectList + QLatin1String(" FROM ") + m_from
-                            + whereClause(extra + piece, &binds) + orderBy(direction) + QLatin1String(" LIMIT ?");
+                            + whereClause(extra && piece, &binds) + orderBy(direction) + QLatin1String(" LIMIT ?");
         binds.append(qlonglong(wanted));
         QSqlQuery *query = nullptr;
         if (!run(sql, binds, &query))
@@ -258,15 +256,10 @@ bool KeysetReader::fetchWith(const QString &selectList, Direction direction, con
 
 bool KeysetReader::rowByKey(const QVariantList &key, bool visibleOnly, CursorRow *row, bool *found)
 {
-    const SqlCondition byKey = keyCondition(m_keyColumns, key);
+    const Condition byKey = Condition::key(m_keyColumns, key);
     QVariantList binds;
-    QString where;
-    if (visibleOnly) {
-        where = whereClause({byKey}, &binds);
-    } else {
-        where = QLatin1String(" WHERE ") + byKey.text;
-        binds = byKey.binds;
-    }
+    const QString where = visibleOnly ? whereClause(byKey, &binds)
+                                      : QLatin1String(" WHERE ") + m_builder.sql(byKey, &binds);
     const QString sql = QLatin1String("SELECT ") + m_selectList + QLatin1String(" FROM ") + m_from + where;
     QSqlQuery *query = nullptr;
     if (!run(sql, binds, &query))
@@ -299,34 +292,16 @@ QVariant KeysetReader::orderValue(int orderFieldIndex, const QVariant &value) co
     return m_database.dialect().toStorage(def->type, value);
 }
 
-SqlCondition KeysetReader::equalsCondition(int orderFieldIndex, const QVariant &value) const
+Condition KeysetReader::equalsCondition(int orderFieldIndex, const QVariant &value) const
 {
     const QString &field = m_orderFields.at(orderFieldIndex);
     const FieldDef *def = m_table.field(field);
-    const SqlCondition exact = columnEquals(SchemaNames::column(field),
-                                            m_database.dialect().toStorage(def->type, value));
+    const Condition exact = Condition::columnEquals(SchemaNames::column(field),
+                                                    m_database.dialect().toStorage(def->type, value));
     if (!SchemaNames::hasFoldColumn(m_table, field) || value.isNull())
         return exact;
     // The fold column finds the place in the index; the real column decides.
-    const SqlCondition seek = columnEquals(SchemaNames::foldColumn(field), orderValue(orderFieldIndex, value));
-    return {seek.text + QLatin1String(" AND ") + exact.text, seek.binds + exact.binds};
-}
-
-SqlCondition KeysetReader::columnEquals(const QString &column, const QVariant &stored)
-{
-    return same(column, stored);
-}
-
-SqlCondition KeysetReader::keyCondition(const QStringList &keyColumns, const QVariantList &key)
-{
-    QStringList texts;
-    QVariantList binds;
-    for (qsizetype i = 0; i < keyColumns.size(); ++i) {
-        const SqlCondition part = same(keyColumns.at(i), key.value(i));
-        texts.append(part.text);
-        binds.append(part.binds);
-    }
-    return {texts.join(QLatin1String(" AND ")), binds};
+    return Condition::columnEquals(SchemaNames::foldColumn(field), orderValue(orderFieldIndex, value)) && exact;
 }
 
 QString KeysetReader::keyText(const QVariantList &key) const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/Condition.h"
 #include "data/RowSamples.h"
 #include "data/TableDef.h"
 
@@ -25,13 +26,6 @@ struct CursorRow
     QVariantList key;    // stored values of the key columns
 };
 
-// A piece of a WHERE clause with its bound values.
-struct SqlCondition
-{
-    QString text;
-    QVariantList binds;
-};
-
 // Reads the rows of one table in one order under fixed conditions: windows of rows after or
 // before a place in the order (keyset reads that start in the index, never an OFFSET), counts,
 // single rows by key and the scan that samples row numbers. Statements are prepared once and re-used.
@@ -46,14 +40,14 @@ public:
     void setOrder(const QStringList &fields);
     const QStringList &orderFields() const { return m_orderFields; }
     const QStringList &orderColumns() const { return m_orderColumns; }
-    // Conditions that every read adds (filter, master link), joined by AND.
-    void setConditions(const QList<SqlCondition> &conditions);
+    // The condition that every read adds (filter and master link).
+    void setCondition(const Condition &condition);
 
     // Up to limit rows in the direction's order starting after (or at, when inclusive) the place
     // given by the leading stored order values `from`; from the start/end when from is empty.
     // extra: further conditions for this read only.
     bool fetch(Direction direction, const QVariantList &from, bool inclusive, int limit,
-               QList<CursorRow> *rows, const QList<SqlCondition> &extra = {});
+               QList<CursorRow> *rows, const Condition &extra = {});
     bool rowByKey(const QVariantList &key, bool visibleOnly, CursorRow *row, bool *found);
     // Only the stored order values of the rows, as fetch would return them.
     bool fetchOrders(Direction direction, const QVariantList &from, bool inclusive, int limit,
@@ -69,26 +63,22 @@ public:
     // the order uses the field's fold column).
     QVariant orderValue(int orderFieldIndex, const QVariant &value) const;
     // Condition: the order field equals the value (texts exactly).
-    SqlCondition equalsCondition(int orderFieldIndex, const QVariant &value) const;
-    // Condition: a column equals a stored value (null-aware).
-    static SqlCondition columnEquals(const QString &column, const QVariant &stored);
-    // Condition: the row with this stored key (the key columns, in order).
-    static SqlCondition keyCondition(const QStringList &keyColumns, const QVariantList &key);
+    Condition equalsCondition(int orderFieldIndex, const QVariant &value) const;
     QString keyText(const QVariantList &key) const;
 
     QString lastError() const { return m_error; }
     void clearStatements();
 
 private:
-    QList<SqlCondition> beyond(const QString &column, const QVariant &stored, bool forward) const;
+    QList<Condition> beyond(const QString &column, const QVariant &stored, bool forward) const;
     bool run(const QString &sql, const QVariantList &binds, QSqlQuery **query);
-    QList<QList<SqlCondition>> piecesBeyond(Direction direction, const QVariantList &from, bool inclusive) const;
+    QList<Condition> piecesBeyond(Direction direction, const QVariantList &from, bool inclusive) const;
     // take() receives each row read and answers how many rows the caller holds now.
     bool fetchWith(const QString &selectList, Direction direction, const QVariantList &from, bool inclusive,
-                   int limit, const QList<SqlCondition> &extra,
+                   int limit, const Condition &extra,
                    const std::function<qsizetype(const QSqlQuery &)> &take);
     CursorRow readRow(const QSqlQuery &query) const;
-    QString whereClause(const QList<SqlCondition> &parts, QVariantList *binds) const;
+    QString whereClause(const Condition &part, QVariantList *binds) const;
     QString orderBy(Direction direction) const;
 
     Database &m_database;
@@ -98,7 +88,10 @@ private:
     QStringList m_orderFields;
     QStringList m_orderColumns;
     QStringList m_keyColumns;
-    QList<SqlCondition> m_conditions;
+    mutable ConditionBuilder m_builder;
+    QString m_condition; // the compiled condition of every read, with its values
+    QVariantList m_conditionBinds;
+    QString m_conditionError;
     QHash<QString, QSqlQuery> m_statements;
     QString m_error;
 };

@@ -13,184 +13,6 @@
 
 using namespace SchemaNames;
 
-struct Condition::Node
-{
-    enum class Kind { Compare, IsNull, IsNotNull, Between, MonthOf, All, Any };
-
-    Kind kind = Kind::Compare;
-    QString op; // for Compare: one of = <> < <= > >=
-    QString field;
-    QVariantList values;
-    QList<std::shared_ptr<const Node>> children;
-};
-
-namespace {
-
-using Node = Condition::Node;
-
-std::shared_ptr<const Node> leaf(Node::Kind kind, const QString &field, const QVariantList &values,
-                                 const QString &op = QString())
-{
-    auto node = std::make_shared<Node>();
-    node->kind = kind;
-    node->op = op;
-    node->field = field;
-    node->values = values;
-    return node;
-}
-
-}
-
-Condition::Condition(std::shared_ptr<const Node> node)
-    : m_node(std::move(node))
-{}
-
-Condition Condition::equals(const QString &field, const QVariant &value)
-{
-    return Condition(leaf(Node::Kind::Compare, field, {value}, QStringLiteral("=")));
-}
-
-Condition Condition::notEquals(const QString &field, const QVariant &value)
-{
-    return Condition(leaf(Node::Kind::Compare, field, {value}, QStringLiteral("<>")));
-}
-
-Condition Condition::less(const QString &field, const QVariant &value)
-{
-    return Condition(leaf(Node::Kind::Compare, field, {value}, QStringLiteral("<")));
-}
-
-Condition Condition::lessOrEqual(const QString &field, const QVariant &value)
-{
-    return Condition(leaf(Node::Kind::Compare, field, {value}, QStringLiteral("<=")));
-}
-
-Condition Condition::greater(const QString &field, const QVariant &value)
-{
-    return Condition(leaf(Node::Kind::Compare, field, {value}, QStringLiteral(">")));
-}
-
-Condition Condition::greaterOrEqual(const QString &field, const QVariant &value)
-{
-    return Condition(leaf(Node::Kind::Compare, field, {value}, QStringLiteral(">=")));
-}
-
-Condition Condition::isNull(const QString &field)
-{
-    return Condition(leaf(Node::Kind::IsNull, field, {}));
-}
-
-Condition Condition::isNotNull(const QString &field)
-{
-    return Condition(leaf(Node::Kind::IsNotNull, field, {}));
-}
-
-Condition Condition::between(const QString &field, const QVariant &low, const QVariant &high)
-{
-    return Condition(leaf(Node::Kind::Between, field, {low, high}));
-}
-
-Condition Condition::monthOf(const QString &field, int month)
-{
-    return Condition(leaf(Node::Kind::MonthOf, field, {month}));
-}
-
-Condition Condition::allOf(const QList<Condition> &conditions)
-{
-    auto node = std::make_shared<Node>();
-    node->kind = Node::Kind::All;
-    for (const Condition &c : conditions)
-        node->children.append(c.m_node);
-    return Condition(node);
-}
-
-Condition Condition::anyOf(const QList<Condition> &conditions)
-{
-    auto node = std::make_shared<Node>();
-    node->kind = Node::Kind::Any;
-    for (const Condition &c : conditions)
-        node->children.append(c.m_node);
-    return Condition(node);
-}
-
-namespace {
-
-struct FilterBuilder
-{
-    const TableDef &table;
-    const Dialect &dialect;
-    QVariantList bound;
-    QString error;
-
-    const FieldDef *field(const QString &name)
-    {
-        const FieldDef *def = table.field(name);
-        if (!def && error.isEmpty())
-            error = QStringLiteral("A tabela %1 não tem o campo \"%2\".").arg(table.name, name);
-        return def;
-    }
-
-    QString bind(const FieldDef &def, const QVariant &value)
-    {
-        bound.append(dialect.toStorage(def.type, value));
-        return QStringLiteral("?");
-    }
-
-    QString sql(const Node &node)
-    {
-        if (node.kind == Node::Kind::All || node.kind == Node::Kind::Any) {
-            const bool all = node.kind == Node::Kind::All;
-            if (node.children.isEmpty())
-                return all ? QStringLiteral("1 = 1") : QStringLiteral("1 = 0");
-            QStringList parts;
-            for (const auto &child : node.children)
-                parts.append(QLatin1Char('(') + sql(*child) + QLatin1Char(')'));
-            return parts.join(all ? QLatin1String(" AND ") : QLatin1String(" OR "));
-        }
-        const FieldDef *def = field(node.field);
-        if (!def)
-            return QString();
-        const QString column = quoted(SchemaNames::column(def->name));
-        switch (node.kind) {
-        case Node::Kind::Compare: {
-            // A comparison with no value means "is empty" / "is not empty", as a filter on a blank field
-            // does; a text is blank whether it holds no value or an empty text.
-            const bool equality = node.op == QLatin1String("=") || node.op == QLatin1String("<>");
-            const bool text = def->type == FieldType::Alpha || def->type == FieldType::Memo;
-            if (equality && text && node.values.first().toString().isEmpty())
-                return node.op == QLatin1String("=") ? QStringLiteral("(%1 IS NULL OR %1 = '')").arg(column)
-                                                     : QStringLiteral("(%1 IS NOT NULL AND %1 <> '')").arg(column);
-            const QVariant stored = dialect.toStorage(def->type, node.values.first());
-            if (stored.isNull() && equality)
-                return column + (node.op == QLatin1String("=") ? QLatin1String(" IS NULL") : QLatin1String(" IS NOT NULL"));
-            return column + QLatin1Char(' ') + node.op + QLatin1Char(' ') + bind(*def, node.values.first());
-        }
-        case Node::Kind::IsNull:
-            return column + QLatin1String(" IS NULL");
-        case Node::Kind::IsNotNull:
-            return column + QLatin1String(" IS NOT NULL");
-        case Node::Kind::Between: {
-            const QString low = bind(*def, node.values.at(0));
-            const QString high = bind(*def, node.values.at(1));
-            return column + QLatin1String(" BETWEEN ") + low + QLatin1String(" AND ") + high;
-        }
-        case Node::Kind::MonthOf:
-            if (def->type != FieldType::Date) {
-                error = QStringLiteral("O campo \"%1\" não é uma data.").arg(def->name);
-                return QString();
-            }
-            bound.append(node.values.first().toInt());
-            return dialect.monthOf(column) + QLatin1String(" = ?");
-        case Node::Kind::All:
-        case Node::Kind::Any:
-            break;
-        }
-        return QString();
-    }
-};
-
-}
-
 Query::Query(Database &database, const QString &table)
     : m_database(database)
     , m_query(database.connection())
@@ -225,7 +47,7 @@ Query &Query::orderBy(const QStringList &fields, Qt::SortOrder order)
 
 Query &Query::where(const Condition &condition)
 {
-    m_condition = condition.m_node;
+    m_condition = condition;
     return *this;
 }
 
@@ -243,16 +65,15 @@ bool Query::buildFilter(QString *sql, QVariantList *bound)
         m_error = QStringLiteral("A tabela %1 não existe.").arg(m_table.name);
         return false;
     }
-    if (!m_condition)
+    if (m_condition.isEmpty())
         return true;
-    FilterBuilder builder{m_table, m_database.dialect(), {}, {}};
-    const QString filter = builder.sql(*m_condition);
-    if (!builder.error.isEmpty()) {
-        m_error = builder.error;
+    ConditionBuilder builder(m_table, m_database.dialect());
+    const QString filter = builder.sql(m_condition, bound);
+    if (!builder.error().isEmpty()) {
+        m_error = builder.error();
         return false;
     }
     *sql += QLatin1String(" WHERE ") + filter;
-    *bound = builder.bound;
     return true;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/Condition.h"
 #include "data/TableDef.h"
 
 #include <QList>
@@ -7,39 +8,8 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
-#include <memory>
 
 class Database;
-
-// A row condition built in code: field names are checked against the table's layout and every
-// value is bound as a parameter, so no outside text ever becomes SQL.
-class Condition
-{
-public:
-    static Condition equals(const QString &field, const QVariant &value);
-    static Condition notEquals(const QString &field, const QVariant &value);
-    static Condition less(const QString &field, const QVariant &value);
-    static Condition lessOrEqual(const QString &field, const QVariant &value);
-    static Condition greater(const QString &field, const QVariant &value);
-    static Condition greaterOrEqual(const QString &field, const QVariant &value);
-    static Condition isNull(const QString &field);
-    static Condition isNotNull(const QString &field);
-    static Condition between(const QString &field, const QVariant &low, const QVariant &high);
-    // The month (1..12) of a date field equals month.
-    static Condition monthOf(const QString &field, int month);
-    static Condition allOf(const QList<Condition> &conditions);
-    static Condition anyOf(const QList<Condition> &conditions);
-
-    Condition operator&&(const Condition &other) const { return allOf({*this, other}); }
-    Condition operator||(const Condition &other) const { return anyOf({*this, other}); }
-
-    struct Node;
-
-private:
-    explicit Condition(std::shared_ptr<const Node> node);
-    std::shared_ptr<const Node> m_node;
-    friend class Query;
-};
 
 // A read-only listing of all fields of one table, in a chosen order, under a condition.
 // Rows are read forward only, one at a time, so a report can walk any number of them; other
@@ -95,7 +65,7 @@ private:
     bool m_known = true;
     QStringList m_order;
     QList<bool> m_descending;
-    std::shared_ptr<const Condition::Node> m_condition;
+    Condition m_condition;
     QSqlQuery m_query;
     QString m_ownConnection; // name of the connection the rows come through, when not the session's
     QList<int> m_columns; // result column of each field

@@ -2,7 +2,7 @@
 
 #include "data/Database.h"
 #include "data/Dialect.h"
-#include "data/KeysetReader.h"
+#include "data/Condition.h"
 #include "data/Schema.h"
 #include "data/SchemaNames.h"
 #include "data/Transaction.h"
@@ -132,6 +132,11 @@ bool RowWriter::guarded(const std::function<bool()> &write)
     return written;
 }
 
+QString RowWriter::keyWhere(const QVariantList &key, QVariantList *binds) const
+{
+    return ConditionBuilder(m_table, m_database.dialect()).sql(Condition::key(SchemaNames::keyColumns(m_table), key), binds);
+}
+
 bool RowWriter::insert(const QVariantMap &values, QVariantList *key)
 {
     const Dialect &dialect = m_database.dialect();
@@ -203,11 +208,9 @@ bool RowWriter::update(const QVariantList &key, const QVariantMap &values, QVari
         sets.append(SchemaNames::quoted(c.column) + QLatin1String(" = ?"));
         binds.append(c.value);
     }
-    const SqlCondition where = KeysetReader::keyCondition(SchemaNames::keyColumns(m_table), key);
-    binds.append(where.binds);
     const QString sql = QLatin1String("UPDATE ") + SchemaNames::quoted(SchemaNames::table(m_table))
                         + QLatin1String(" SET ") + sets.join(QLatin1String(", ")) + QLatin1String(" WHERE ")
-                        + where.text;
+                        + keyWhere(key, &binds);
 
     QSqlQuery statement(m_database.connection());
     return guarded([&] {
@@ -228,15 +231,15 @@ bool RowWriter::update(const QVariantList &key, const QVariantMap &values, QVari
 
 bool RowWriter::remove(const QVariantList &key)
 {
-    const SqlCondition where = KeysetReader::keyCondition(SchemaNames::keyColumns(m_table), key);
+    QVariantList binds;
     const QString sql = QLatin1String("DELETE FROM ") + SchemaNames::quoted(SchemaNames::table(m_table))
-                        + QLatin1String(" WHERE ") + where.text;
+                        + QLatin1String(" WHERE ") + keyWhere(key, &binds);
     QSqlQuery statement(m_database.connection());
     return guarded([&] {
         if (!statement.prepare(sql))
             return statementFailed(statement);
-        for (qsizetype i = 0; i < where.binds.size(); ++i)
-            statement.bindValue(int(i), where.binds.at(i));
+        for (qsizetype i = 0; i < binds.size(); ++i)
+            statement.bindValue(int(i), binds.at(i));
         if (!statement.exec())
             return statementFailed(statement);
         return true;

@@ -76,6 +76,7 @@ private:
     bool guarded(const std::function<bool()> &write);
     bool statementFailed(const QSqlQuery &statement);
     bool fail(DataError::Kind kind, const QString &text);
+    QString keyWhere(const QVariantList &key, QVariantList *binds) const;
 
     Database &m_database;
     const TableDef m_table;

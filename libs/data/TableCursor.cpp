@@ -313,61 +313,53 @@ struct TableCursor::Private
         return index;
     }
 
-    QList<SqlCondition> conditions() const
+    // What the filter and the master link let through.
+    Condition condition() const
     {
-        QList<SqlCondition> parts;
-        const Dialect &dialect = database.dialect();
+        QList<Condition> parts;
         if (filtered) {
             for (const FilterCondition &c : filter)
-                parts.append(filterCondition(dialect, c));
+                parts.append(filterCondition(c));
         }
         if (master)
-            parts.append(linkConditions(dialect));
-        return parts;
+            parts.append(linkCondition());
+        return Condition::allOf(parts);
     }
 
-    static SqlCondition filterCondition(const Dialect &dialect, const FilterCondition &c)
+    static Condition filterCondition(const FilterCondition &c)
     {
-        const QString column = SchemaNames::quoted(SchemaNames::column(c.field));
-        const bool text = c.type == FieldType::Alpha || c.type == FieldType::Memo;
-        // A blank text field equals '' whether it holds NULL or an empty text.
-        const bool blankText = text && c.value.toString().isEmpty();
         switch (c.op) {
         case FilterCondition::Op::IsTrue:
-            return {column + QLatin1String(" = ?"), {dialect.toStorage(FieldType::Logical, true)}};
+            return Condition::equals(c.field, true);
         case FilterCondition::Op::Equal:
-            if (blankText)
-                return {QStringLiteral("%1 IS NULL OR %1 = ?").arg(column), {QString(QLatin1String(""))}};
-            return {column + QLatin1String(" = ?"), {dialect.toStorage(c.type, c.value)}};
+            return Condition::equals(c.field, c.value);
         case FilterCondition::Op::NotEqual:
-            if (blankText)
-                return {QStringLiteral("%1 IS NOT NULL AND %1 <> ?").arg(column), {QString(QLatin1String(""))}};
-            return {QStringLiteral("%1 IS NULL OR %1 <> ?").arg(column), {dialect.toStorage(c.type, c.value)}};
+            return Condition::differs(c.field, c.value);
         }
         return {};
     }
 
-    QList<SqlCondition> linkConditions(const Dialect &dialect) const
+    Condition linkCondition() const
     {
-        static const SqlCondition nothing{QStringLiteral("1 = 0"), {}};
         if (!master->isOpen() || (master->isEmpty() && master->state() != State::Insert))
-            return {nothing};
-        QList<SqlCondition> parts;
+            return Condition::none();
+        const Dialect &dialect = database.dialect();
+        QList<Condition> parts;
         for (qsizetype i = 0; i < detailFields.size(); ++i) {
             const FieldDef *def = table.field(detailFields.at(i));
             QVariant value;
             if (!FieldRules::convert(*def, master->value(masterFields.at(i)), &value, nullptr))
-                return {nothing};
-            parts.append(KeysetReader::columnEquals(SchemaNames::column(def->name),
-                                                    dialect.toStorage(def->type, value)));
+                return Condition::none();
+            // The stored value exactly (NULL finds NULL): a link does not take an empty text for no value.
+            parts.append(Condition::columnEquals(SchemaNames::column(def->name), dialect.toStorage(def->type, value)));
         }
-        return parts;
+        return Condition::allOf(parts);
     }
 
     // Reads the rows again under new conditions and goes to the first.
     bool reopenRows()
     {
-        reader.setConditions(conditions());
+        reader.setCondition(condition());
         forgetRows();
         const Snapshot before = snapshot();
         const bool ok = loadFirst();
@@ -544,7 +536,7 @@ bool TableCursor::open()
         return true;
     if (!d->known)
         return d->fail(DataError::Kind::Engine, QStringLiteral("Tabela '%1' não encontrada.").arg(d->table.name));
-    d->reader.setConditions(d->conditions());
+    d->reader.setCondition(d->condition());
     d->forgetRows();
     if (!d->loadFirst())
         return false;
@@ -653,7 +645,7 @@ bool TableCursor::findKey(const QVariantList &values)
     const int used = int(qMin(values.size(), fields.size()));
     if (used == 0)
         return false;
-    QList<SqlCondition> equal;
+    QList<Condition> equal;
     for (int i = 0; i < used; ++i) {
         QVariant value;
         QString reason;
@@ -662,7 +654,7 @@ bool TableCursor::findKey(const QVariantList &values)
         equal.append(d->reader.equalsCondition(i, value));
     }
     QList<CursorRow> match;
-    if (!d->reader.fetch(KeysetReader::Direction::Forward, {}, false, 1, &match, equal))
+    if (!d->reader.fetch(KeysetReader::Direction::Forward, {}, false, 1, &match, Condition::allOf(equal)))
         return d->engineFailure();
     if (match.isEmpty())
         return false;
