@@ -11,10 +11,12 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
+#include <QFile>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTableView>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -60,6 +62,32 @@ bool readAll(Database &database, const QString &sql, QString *answer, QString *e
     }
     *answer = QString::number(rows) + u':' + first;
     return true;
+}
+
+// A "Vm…:  1234 kB" line of this process's status, in kilobytes; -1 where there is none (not Linux).
+qint64 statusKb(QByteArrayView name)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (QByteArray line = status.readLine(); !line.isEmpty(); line = status.readLine())
+        if (line.startsWith(name) && line.at(name.size()) == ':')
+            return line.mid(name.size() + 1).trimmed().split(' ').value(0).toLongLong();
+    return -1;
+}
+
+// The resident memory that `work` gained at its peak, in MB: the kernel's peak mark is reset before
+// it (Linux's clear_refs), so the figure is the work's own, whatever ran before in the process.
+template<typename Work>
+double peakGrowthMb(Work &&work)
+{
+    QFile clearRefs(QStringLiteral("/proc/self/clear_refs"));
+    const bool reset = clearRefs.open(QIODevice::WriteOnly) && clearRefs.write("5") == 1;
+    clearRefs.close();
+    const qint64 before = statusKb("VmRSS");
+    work();
+    const qint64 peak = statusKb("VmHWM");
+    return reset && before >= 0 && peak >= 0 ? double(std::max<qint64>(0, peak - before)) / 1024.0 : -1;
 }
 
 QString firstCode(const QAbstractItemModel *model)
@@ -151,7 +179,8 @@ Operation birthdaysFirstScreen(Database &database, int repetitions)
     return operation;
 }
 
-// The whole month laid out as the printed list, page by page, as the preview would show it.
+// The whole month laid out as the printed list, page by page, as the preview would show it, with the
+// memory that took at its peak.
 Operation birthdaysWholeList(Database &database, int repetitions)
 {
     Operation operation;
@@ -164,9 +193,11 @@ Operation birthdaysWholeList(Database &database, int repetitions)
         window.findChild<QAbstractButton *>(QStringLiteral("SpeedButton1"))->click();
         const PrintProcedure::ScopedModalShow show([](Reports::PreviewWindow &) {});
         qint16 TotalPaginas = 0;
-        sample.ms = elapsedMs([&] {
-            TFormQRAniv list(window.listing(), QStringLiteral("Março"));
-            list.preview(nullptr, TotalPaginas);
+        sample.rssGrowthMb = peakGrowthMb([&] {
+            sample.ms = elapsedMs([&] {
+                TFormQRAniv list(window.listing(), QStringLiteral("Março"));
+                list.preview(nullptr, TotalPaginas);
+            });
         });
         const QString found = window.findChild<QWidget *>(QStringLiteral("gbGrade"))->property("title").toString().trimmed();
         sample.answer = found.section(u' ', -1);

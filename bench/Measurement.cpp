@@ -68,6 +68,7 @@ OperationResult measure(const Operation &operation)
                                              .arg(mine.answer.left(200), theirs.answer.left(200));
         }
         if (i >= 0) {
+            result.rssGrowthMb = std::max(result.rssGrowthMb, mine.rssGrowthMb);
             project.push_back(mine.ms);
             raw.push_back(theirs.ms);
         }
@@ -105,6 +106,8 @@ QString jsonLine(const RunInfo &run, const OperationResult &result)
         {"peak_rss_mb", rounded(result.peakRssMb)},
         {"same_answers", result.differentAnswers == 0 && result.error.isEmpty()},
     };
+    if (result.rssGrowthMb >= 0)
+        fields.append({"rss_growth_mb", rounded(result.rssGrowthMb)});
     if (result.differentAnswers > 0) {
         fields.append({"different_answers", result.differentAnswers});
         fields.append({"first_difference", result.firstDifference});

@@ -12,6 +12,7 @@ struct Sample
     double ms = 0;
     QString answer;
     QString error;
+    double rssGrowthMb = -1; // peak resident memory gained during the work; negative when not measured
 };
 
 template<typename Work>
@@ -45,6 +46,7 @@ struct OperationResult
     QString firstDifference;
     QString error;
     double peakRssMb = 0;
+    double rssGrowthMb = -1; // the largest of the measured samples' (project side)
 };
 
 // Warms both sides up, then runs them alternately, repetition by repetition.

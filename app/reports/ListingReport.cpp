@@ -14,6 +14,7 @@ Label &build(Report &report, const QString &title, const QList<Column> &columns,
 {
     report.page.paper = QPageSize::A4;
     report.page.marginsMm = QMarginsF(10, 10, 10, 20);
+    report.showsPageTotal = false; // "Página: 2"
     const qreal width = report.page.printableMm().width();
 
     Band &header = report.addBand(Band::Kind::PageHeader, 17);

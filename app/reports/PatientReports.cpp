@@ -8,6 +8,10 @@ PatientListReport::PatientListReport(const PatientListing &listing, const QStrin
                                      const QList<ListingReport::Column> &columns)
     : m_rows(listing.rows())
 {
+    QStringList fields;
+    for (const ListingReport::Column &column : columns)
+        fields.append(column.field);
+    m_rows->setFields(fields);
     ListingReport::build(m_report, title, columns);
     ListingReport::addTotal(m_report, [rows = m_rows.get()] { return rows->rowsRead(); });
 }

@@ -40,7 +40,7 @@ void QueryDataSource::fill()
     m_position = 0;
     while (!m_queryDone && m_batch.size() < BatchSize) {
         if (m_query->next()) {
-            m_batch.append(m_query->values());
+            m_batch.append(m_fields.isEmpty() ? m_query->values() : selectedValues());
         } else {
             m_queryDone = true;
             m_error = m_query->lastError();
@@ -50,6 +50,14 @@ void QueryDataSource::fill()
         m_batch.clear();
         m_queryDone = true;
     }
+}
+
+QVariantMap QueryDataSource::selectedValues() const
+{
+    QVariantMap row;
+    for (const QString &field : m_fields)
+        row.insert(field, m_query->value(field));
+    return row;
 }
 
 bool QueryDataSource::eof() const

@@ -28,6 +28,9 @@ public:
 
     Query &query() { return *m_query; }
     void setJoin(Join join) { m_join = std::move(join); }
+    // Only these fields are read from each row (a list of a few columns out of a wide table); the
+    // others read as invalid. By default every field of the table is read.
+    void setFields(QStringList fields) { m_fields = std::move(fields); }
 
     // Runs the query once to see that it can be read: a failure is told before any report is made.
     bool open(QString *error);
@@ -44,9 +47,11 @@ public:
 
 private:
     void fill();
+    QVariantMap selectedValues() const;
 
     std::unique_ptr<Query> m_query;
     Join m_join;
+    QStringList m_fields;
     QList<QVariantMap> m_batch;
     qsizetype m_position = 0;
     bool m_queryDone = true;

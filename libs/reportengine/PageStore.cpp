@@ -1,6 +1,7 @@
 #include "reportengine/PageStore.h"
 
 #include "reportengine/DrawList.h"
+#include "reportengine/PageSpool.h"
 
 #include <QFontMetricsF>
 #include <QImage>
@@ -301,15 +302,21 @@ QStringList PageText::wrap(const QString &text, qreal widthMm, bool wordWrap) co
 
 void PageText::draw(QPainter &painter, const QPointF &baselineMm, const QString &line) const
 {
-    painter.save();
-    painter.translate(baselineMm);
-    painter.scale(1 / FineUnitsPerMm, 1 / FineUnitsPerMm);
-    // Resolved for the painter's device, this point size gives the font the fine pixel size.
-    QFont font = m_font;
-    font.setPointSizeF(m_font.pointSizeF() * FineDpi / painter.device()->logicalDpiY());
-    painter.setFont(font);
+    // A page holds thousands of texts: the painter's state is not saved and restored around each,
+    // only its transform is put back, and the font is set only when it changes.
+    const QTransform outer = painter.worldTransform();
+    painter.setWorldTransform(QTransform(1 / FineUnitsPerMm, 0, 0, 1 / FineUnitsPerMm, baselineMm.x(), baselineMm.y()) * outer);
+    const int dpi = painter.device()->logicalDpiY();
+    if (dpi != m_drawingDpi) {
+        // Resolved for the painter's device, this point size gives the font the fine pixel size.
+        m_drawingFont = m_font;
+        m_drawingFont.setPointSizeF(m_font.pointSizeF() * FineDpi / dpi);
+        m_drawingDpi = dpi;
+    }
+    if (painter.font() != m_drawingFont)
+        painter.setFont(m_drawingFont);
     painter.drawText(QPointF(0, 0), line);
-    painter.restore();
+    painter.setWorldTransform(outer);
 }
 
 void PageText::drawInBox(QPainter &painter, const QRectF &boxMm, Qt::Alignment alignment, const QString &line) const
@@ -335,25 +342,37 @@ Page::Page(QSizeF sizeMm)
     m_list->sizeMm = sizeMm;
 }
 
+Page::Page(std::shared_ptr<PageSpool> spool, int index)
+    : m_spool(std::move(spool))
+    , m_spoolIndex(index)
+{}
+
 QSizeF Page::sizeMm() const
 {
+    if (m_spool)
+        return m_spool->sizeMm(m_spoolIndex);
     return m_list ? m_list->sizeMm : QSizeF();
 }
 
 bool Page::isNull() const
 {
-    return !m_list;
+    return !m_list && !m_spool;
 }
 
-const DrawList &Page::drawList() const
+std::shared_ptr<const DrawList> Page::drawList() const
 {
-    static const DrawList empty;
-    return m_list ? *m_list : empty;
+    if (m_spool)
+        return m_spool->read(m_spoolIndex);
+    if (m_list)
+        return m_list;
+    static const auto empty = std::make_shared<const DrawList>();
+    return empty;
 }
 
 void Page::render(QPainter &painter, const QRectF &target) const
 {
-    if (!m_list || m_list->sizeMm.isEmpty())
+    const std::shared_ptr<const DrawList> list = drawList();
+    if (list->sizeMm.isEmpty())
         return;
     painter.save();
     const QTransform outer = painter.worldTransform();
@@ -362,7 +381,7 @@ void Page::render(QPainter &painter, const QRectF &target) const
     const qreal outerOpacity = painter.opacity();
     QTransform base;
     base.translate(target.x(), target.y());
-    base.scale(target.width() / m_list->sizeMm.width(), target.height() / m_list->sizeMm.height());
+    base.scale(target.width() / list->sizeMm.width(), target.height() / list->sizeMm.height());
     base *= outer;
 
     auto restoreOuterClip = [&] {
@@ -380,7 +399,7 @@ void Page::render(QPainter &painter, const QRectF &target) const
     painter.setWorldTransform(base);
     const int dpi = painter.device()->logicalDpiY();
 
-    for (const DrawOp &op : m_list->ops) {
+    for (const DrawOp &op : list->ops) {
         switch (op.kind) {
         case DrawOp::Kind::Pen:
             painter.setPen(op.pen);
@@ -473,10 +492,8 @@ void Page::render(QPainter &painter, const QRectF &target) const
 QStringList Page::textDump() const
 {
     QStringList lines;
-    if (!m_list)
-        return lines;
     QTransform current;
-    for (const DrawOp &op : m_list->ops) {
+    for (const DrawOp &op : drawList()->ops) {
         if (op.kind == DrawOp::Kind::Transform) {
             current = op.transform;
         } else if (op.kind == DrawOp::Kind::Text) {
@@ -521,6 +538,38 @@ Page PageRecorder::finish()
     if (d->painter.isActive())
         d->painter.end();
     return d->page;
+}
+
+void PageStore::append(const Page &page)
+{
+    if (m_pages.size() < MemoryPages || !page.m_list) {
+        m_pages.append(page);
+        return;
+    }
+    if (!m_spool && !m_spoolRefused) {
+        m_spool = PageSpool::create();
+        m_spoolRefused = !m_spool;
+    }
+    const int index = m_spool ? m_spool->write(*page.m_list) : -1;
+    m_pages.append(index < 0 ? page : Page(m_spool, index));
+}
+
+void PageStore::append(const PageStore &other)
+{
+    for (const Page &page : other.m_pages)
+        append(page);
+}
+
+void PageStore::clear()
+{
+    m_pages.clear();
+    m_spool.reset();
+    m_spoolRefused = false;
+}
+
+QString PageStore::spoolPath() const
+{
+    return m_spool ? m_spool->path() : QString();
 }
 
 } // namespace Reports

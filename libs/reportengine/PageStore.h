@@ -16,7 +16,8 @@ class QPaintDevice;
 
 namespace Reports {
 
-struct DrawList; // the recorded drawing operations of one page (PageStore.cpp)
+struct DrawList; // the recorded drawing operations of one page (DrawList.h)
+class PageSpool;
 
 // Text measured and drawn in millimetres at a fine resolution. A page records at about one device pixel
 // per millimetre, where a font's own metrics are whole pixels and far too coarse; PageText lays text
@@ -36,7 +37,8 @@ public:
     // wordWrap false only the explicit breaks split it.
     QStringList wrap(const QString &text, qreal widthMm, bool wordWrap = true) const;
 
-    // One line with its baseline's start at `baselineMm`, in the painter's pen.
+    // One line with its baseline's start at `baselineMm`, in the painter's pen; the painter keeps
+    // the text's font afterwards.
     void draw(QPainter &painter, const QPointF &baselineMm, const QString &line) const;
     // One line placed in `boxMm` as `alignment` says (horizontal and vertical).
     void drawInBox(QPainter &painter, const QRectF &boxMm, Qt::Alignment alignment, const QString &line) const;
@@ -49,10 +51,13 @@ public:
 private:
     QFont m_font;
     QFontMetricsF m_metrics;
+    mutable QFont m_drawingFont; // m_font sized for a device of m_drawingDpi
+    mutable int m_drawingDpi = 0;
 };
 
 // One prepared page: a vector drawing list whose coordinates are millimetres from the paper's top left
-// corner. Pages are values: copying one shares its drawing list.
+// corner. Pages are values: copying one shares its drawing list. A page of a long report may live in
+// its store's spool on disk; it is read back whenever it is drawn.
 class Page
 {
 public:
@@ -61,6 +66,7 @@ public:
 
     QSizeF sizeMm() const;
     bool isNull() const;
+    bool isSpooled() const { return bool(m_spool); }
 
     // Paints the page so that its paper fills `target` (painter coordinates), at any scale: the
     // preview, the printer and the PDF writer all draw pages through this.
@@ -70,12 +76,18 @@ public:
     // top left corner of the text's box in millimetres with one decimal. For checks and tests.
     QStringList textDump() const;
 
-    const DrawList &drawList() const;
+    // Held by the caller while it reads it: a spooled page's list is only kept for a few pages.
+    std::shared_ptr<const DrawList> drawList() const;
 
 private:
     friend class PageRecorder;
+    friend class PageStore;
     friend class QrpFile;
+    Page(std::shared_ptr<PageSpool> spool, int index);
+
     std::shared_ptr<DrawList> m_list;
+    std::shared_ptr<PageSpool> m_spool;
+    int m_spoolIndex = -1;
 };
 
 // Records painting into a new page. The painter draws in millimetres at 25 dots per inch, so a font
@@ -102,21 +114,29 @@ private:
 };
 
 // The pages of a prepared report (or of a loaded *.qrp file): what the preview shows, the printer
-// prints and the saved-report file holds.
+// prints and the saved-report file holds. The first pages stay in memory; past MemoryPages, pages
+// are spooled to a private temporary file, so a report of any length takes the memory of a few
+// pages. The spool goes when the last copy of the store and of its pages does.
 class PageStore
 {
 public:
+    static constexpr int MemoryPages = 8;
+
     QString title; // shown as the preview's caption and used as the print job's name; may be empty
 
     int pageCount() const { return m_pages.size(); }
     const Page &page(int index) const { return m_pages.at(index); }
     const QList<Page> &pages() const { return m_pages; }
-    void append(const Page &page) { m_pages.append(page); }
-    void append(const PageStore &other) { m_pages.append(other.m_pages); }
-    void clear() { m_pages.clear(); }
+    void append(const Page &page);
+    void append(const PageStore &other);
+    void clear();
+    // The spool file; empty while every page is in memory (or no private file could be made).
+    QString spoolPath() const;
 
 private:
     QList<Page> m_pages;
+    std::shared_ptr<PageSpool> m_spool;
+    bool m_spoolRefused = false;
 };
 
 } // namespace Reports

@@ -19,6 +19,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstring>
+#include <optional>
 
 #ifdef Q_OS_UNIX
 #include <fcntl.h>
@@ -664,12 +665,68 @@ bool readOp(Reader &in, DrawOp &op)
     return in.ok();
 }
 
+void writePage(Writer &out, const DrawList &list)
+{
+    out.real(list.sizeMm.width());
+    out.real(list.sizeMm.height());
+    out.u32(quint32(list.ops.size()));
+    for (const DrawOp &op : list.ops)
+        writeOp(out, op);
+}
+
+// With overBudget set, a page whose drawing would take too long is refused (and *overBudget set);
+// without it, as for the spool's own pages, there is no budget.
+bool readPage(Reader &in, DrawList &list, bool *overBudget)
+{
+    const double width = in.real(QrpFormat::MaxPaperMm);
+    const double height = in.real(QrpFormat::MaxPaperMm);
+    if (!in.ok() || width <= 0 || height <= 0)
+        return in.fail();
+    list.sizeMm = QSizeF(width, height);
+    const quint32 ops = in.count(QrpFormat::MaxOpsPerPage, 1);
+    list.ops.reserve(ops);
+    std::optional<DrawingWork> work;
+    if (overBudget)
+        work.emplace(list.sizeMm);
+    for (quint32 i = 0; i < ops && in.ok(); ++i) {
+        DrawOp op;
+        if (readOp(in, op)) {
+            if (work) {
+                work->add(op);
+                if (!work->withinBudget()) {
+                    *overBudget = true;
+                    return in.fail();
+                }
+            }
+            list.ops.push_back(std::move(op));
+        }
+    }
+    return in.ok();
+}
+
 QByteArray digest(const char *data, qsizetype size)
 {
     return QCryptographicHash::hash(QByteArrayView(data, size), QCryptographicHash::Sha256);
 }
 
 } // namespace
+
+QByteArray QrpFormat::pageBytes(const DrawList &list)
+{
+    Writer out;
+    writePage(out, list);
+    return out.bytes;
+}
+
+bool QrpFormat::pageFromBytes(const QByteArray &bytes, DrawList *list)
+{
+    Reader in(bytes);
+    DrawList read;
+    if (!readPage(in, read, nullptr) || !in.atEnd())
+        return false;
+    *list = std::move(read);
+    return true;
+}
 
 QByteArray QrpFormat::withHeader(const QByteArray &body, quint32 pageCount)
 {
@@ -688,14 +745,8 @@ QByteArray QrpFile::toBytes(const PageStore &store)
 {
     Writer body;
     body.string(store.title);
-    for (const Page &page : store.pages()) {
-        const DrawList &list = page.drawList();
-        body.real(list.sizeMm.width());
-        body.real(list.sizeMm.height());
-        body.u32(quint32(list.ops.size()));
-        for (const DrawOp &op : list.ops)
-            writeOp(body, op);
-    }
+    for (const Page &page : store.pages())
+        writePage(body, *page.drawList());
     return QrpFormat::withHeader(body.bytes, quint32(store.pageCount()));
 }
 
@@ -736,23 +787,10 @@ bool QrpFile::fromBytes(const QByteArray &bytes, PageStore *store, QString *erro
     if (qint64(pageCount) * 20 > qint64(bodySize))
         return refuse(notAReport());
     for (quint32 p = 0; p < pageCount && in.ok(); ++p) {
-        const double width = in.real(QrpFormat::MaxPaperMm);
-        const double height = in.real(QrpFormat::MaxPaperMm);
-        if (!in.ok() || width <= 0 || height <= 0)
-            return refuse(notAReport());
-        Page page(QSizeF(width, height));
-        const quint32 ops = in.count(QrpFormat::MaxOpsPerPage, 1);
-        page.m_list->ops.reserve(ops);
-        DrawingWork work(page.sizeMm());
-        for (quint32 i = 0; i < ops && in.ok(); ++i) {
-            DrawOp op;
-            if (readOp(in, op)) {
-                work.add(op);
-                if (!work.withinBudget())
-                    return refuse(tooComplex());
-                page.m_list->ops.push_back(std::move(op));
-            }
-        }
+        Page page(QSizeF(1, 1));
+        bool overBudget = false;
+        if (!readPage(in, *page.m_list, &overBudget))
+            return refuse(overBudget ? tooComplex() : notAReport());
         loaded.append(page);
     }
     if (!in.ok() || !in.atEnd())

@@ -3,6 +3,10 @@
 #include <QByteArray>
 #include <QtGlobal>
 
+namespace Reports {
+struct DrawList;
+}
+
 namespace Reports::QrpFormat {
 
 // The fixed header before the body: magic, version, flags, page count, body size, SHA-256 of the body.
@@ -28,5 +32,11 @@ constexpr double MaxPageWork = 300000;
 // A complete file around `body` (its header made for it): for tests and the fuzz target, which
 // would otherwise never get past the checksum.
 QByteArray withHeader(const QByteArray &body, quint32 pageCount);
+
+// One page in the body's encoding (its size, then its steps), and back: long reports keep their pages
+// on disk this way. Reading checks the bytes as the loader does, but with no drawing budget, since
+// only pages drawn by this program are read so.
+QByteArray pageBytes(const DrawList &list);
+bool pageFromBytes(const QByteArray &bytes, DrawList *list);
 
 } // namespace Reports::QrpFormat

@@ -12,7 +12,6 @@
 #include <QTextLayout>
 
 #include <algorithm>
-#include <unordered_map>
 #include <cmath>
 
 namespace Reports {
@@ -248,14 +247,17 @@ qreal chartUnitsPerMm()
     return QFontInfo(probe).pixelSize() / 10.0 / 25.4;
 }
 
+// Lays the bands out page by page. With a store, each page is recorded and handed to it as soon as it
+// is finished; without one (the counting pass) pages are only counted and nothing is drawn.
 class Layouter
 {
 public:
     Layouter(const PageSetup &setup, const std::vector<Band *> &bands, DataSource *data, int pageCount,
-             const std::function<void(int)> &progress)
+             PageStore *output, const std::function<void(int)> &progress)
         : m_setup(setup)
         , m_bands(bands)
         , m_data(data)
+        , m_output(output)
         , m_progress(progress)
     {
         m_context.pageCount = pageCount;
@@ -267,15 +269,17 @@ public:
         m_bodyBottom = m_printable.bottom() - footers;
     }
 
-    QList<Page> run(bool printIfEmpty)
+    // The number of pages laid out.
+    int run(bool printIfEmpty)
     {
         if (m_data)
             m_data->first();
         const bool empty = !m_data || m_data->eof();
         if (empty && !printIfEmpty)
-            return {};
+            return 0;
         startPage();
         const std::vector<Band *> groups = bandsOf(Band::Kind::GroupHeader);
+        const std::vector<Band *> details = bandsOf(Band::Kind::Detail);
         std::vector<QVariant> keys(groups.size());
         bool started = false;
         while (m_data && !m_data->eof()) {
@@ -294,7 +298,7 @@ public:
                 }
             }
             started = true;
-            for (Band *detail : bandsOf(Band::Kind::Detail)) {
+            for (Band *detail : details) {
                 if (detail->columns > 1)
                     printColumns(*detail);
                 else
@@ -308,7 +312,7 @@ public:
         for (Band *summary : bandsOf(Band::Kind::Summary))
             printChain(*summary);
         finishPage();
-        return m_pages;
+        return m_pagesDone;
     }
 
 private:
@@ -341,9 +345,12 @@ private:
 
     QPainter &painter() { return m_recorder->painter(); }
 
+    bool counting() const { return !m_output; }
+
     void startPage()
     {
-        m_recorder = std::make_unique<PageRecorder>(m_setup.paperMm());
+        if (!counting())
+            m_recorder = std::make_unique<PageRecorder>(m_setup.paperMm());
         ++m_context.pageNumber;
         m_y = m_printable.top();
         for (Band *header : bandsOf(Band::Kind::PageHeader))
@@ -364,15 +371,18 @@ private:
                 paintBand(*footer, y, footer->heightMm, true, true, true);
             y += footer->heightMm;
         }
-        if (m_setup.frame) {
+        if (m_setup.frame && !counting()) {
             painter().setPen(QPen(Qt::black, m_setup.frameWidthMm, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
             painter().setBrush(Qt::NoBrush);
             painter().drawRect(m_printable);
         }
-        m_pages << m_recorder->finish();
-        m_recorder.reset();
+        ++m_pagesDone;
+        if (!counting()) {
+            m_output->append(m_recorder->finish());
+            m_recorder.reset();
+        }
         if (m_progress && m_context.pageCount > 0)
-            m_progress(std::min(100, int(m_pages.size()) * 100 / m_context.pageCount));
+            m_progress(std::min(100, m_pagesDone * 100 / m_context.pageCount));
     }
 
     void newPage()
@@ -392,7 +402,7 @@ private:
         const qreal height = naturalHeight(band, flows);
         paintBand(band, m_y, height, true, true, true);
         for (const Flow &flow : flows)
-            flow.draw(painter(), QPointF(m_printable.left() + flow.box.left(), m_y + flow.box.top()), 0, flow.height);
+            drawFlow(flow, QPointF(m_printable.left() + flow.box.left(), m_y + flow.box.top()), 0, flow.height);
         m_y += height;
         if (band.child)
             printWhole(*band.child);
@@ -416,7 +426,7 @@ private:
         if (m_y + height <= m_bodyBottom + Epsilon || flows.empty()) {
             paintBand(band, m_y, height, true, true, true);
             for (const Flow &flow : flows)
-                flow.draw(painter(), QPointF(m_printable.left() + flow.box.left(), m_y + flow.box.top()), 0, flow.height);
+                drawFlow(flow, QPointF(m_printable.left() + flow.box.left(), m_y + flow.box.top()), 0, flow.height);
             m_y += height;
             return true;
         }
@@ -441,7 +451,7 @@ private:
                 continue;
             const QPointF origin(m_printable.left() + column * (width + band.columnSpacingMm), m_y);
             for (const auto &element : band.elements())
-                if (element->enabled)
+                if (element->enabled && !counting())
                     paintElement(*element, origin, true);
         }
         m_y += band.heightMm;
@@ -475,7 +485,7 @@ private:
             for (const auto &[index, cut] : slices) {
                 const Flow &flow = flows[index];
                 const qreal top = first ? flow.box.top() : 0;
-                flow.draw(painter(), QPointF(m_printable.left() + flow.box.left(), m_y + top), done[index], cut);
+                drawFlow(flow, QPointF(m_printable.left() + flow.box.left(), m_y + top), done[index], cut);
                 done[index] = cut;
             }
             m_y += used;
@@ -496,9 +506,17 @@ private:
         return height;
     }
 
+    void drawFlow(const Flow &flow, QPointF at, qreal from, qreal to)
+    {
+        if (!counting())
+            flow.draw(painter(), at, from, to);
+    }
+
     // The band's shade, rules and fixed elements; flows are drawn by the caller.
     void paintBand(Band &band, qreal top, qreal height, bool withRuleAbove, bool withRuleBelow, bool withElements)
     {
+        if (counting())
+            return;
         QPainter &p = painter();
         const QRectF area(m_printable.left(), top, m_printable.width(), height);
         if (band.shade.alpha() > 0)
@@ -676,17 +694,23 @@ private:
         return flow;
     }
 
-    // Fonts are measured once per report pass.
+    // Fonts are measured once per report pass; a report uses a handful of them, looked up for every
+    // text without making a QFont each time.
     const PageText &textFor(const TextStyle &style) const
     {
-        const QFont font = style.font();
-        return m_texts.try_emplace(font.key(), font).first->second;
+        for (const auto &[known, text] : m_texts)
+            if (known.pointSize == style.pointSize && known.bold == style.bold && known.italic == style.italic
+                && known.family == style.family)
+                return *text;
+        m_texts.emplace_back(style, std::make_unique<PageText>(style.font()));
+        return *m_texts.back().second;
     }
 
     const PageSetup &m_setup;
     const std::vector<Band *> &m_bands;
-    mutable std::unordered_map<QString, PageText> m_texts;
+    mutable std::vector<std::pair<TextStyle, std::unique_ptr<PageText>>> m_texts;
     DataSource *m_data;
+    PageStore *m_output;
     std::function<void(int)> m_progress;
     RenderContext m_context;
     QRectF m_printable;
@@ -694,7 +718,7 @@ private:
     qreal m_bodyBottom = 0;
     qreal m_y = 0;
     std::unique_ptr<PageRecorder> m_recorder;
-    QList<Page> m_pages;
+    int m_pagesDone = 0;
 };
 
 } // namespace
@@ -745,16 +769,15 @@ void Report::setDataSource(DataSource *data)
 
 int Report::countPages()
 {
-    return int(Layouter(page, d->laidOut, d->data, 0, {}).run(printIfEmpty).size());
+    return Layouter(page, d->laidOut, d->data, 0, nullptr, {}).run(printIfEmpty);
 }
 
 PageStore Report::prepare(const std::function<void(int percent)> &progress)
 {
-    const int pageCount = countPages();
+    const int pageCount = showsPageTotal ? countPages() : 0;
     PageStore store;
     store.title = title;
-    for (const Page &laidOut : Layouter(page, d->laidOut, d->data, pageCount, progress).run(printIfEmpty))
-        store.append(laidOut);
+    Layouter(page, d->laidOut, d->data, pageCount, &store, progress).run(printIfEmpty);
     return store;
 }
 

@@ -242,6 +242,9 @@ public:
     PageSetup page;
     QString title; // the page store's title (preview caption, print job)
     bool printIfEmpty = true; // false: a report without rows has no page at all (label sheets)
+    // Texts that show the page total ("2/3") see it from a counting pass run before the pages are
+    // made, which walks the rows once more; a report that never shows it is laid out in one pass.
+    bool showsPageTotal = true;
 
     Band &addBand(Band::Kind kind, qreal heightMm); // the report owns its bands
     // A child band printed after `parent` each time the parent prints.
@@ -252,8 +255,9 @@ public:
 
     // The counting pass: lays out every page without keeping them and returns their number.
     int countPages();
-    // Lays out the pages; page labels see pageCount from a counting pass run first when needed.
-    // progress receives 0..100 while pages are made.
+    // Lays out the pages; page labels see pageCount from a counting pass run first, unless the report
+    // does not show the total (pageCount 0 then). progress receives 0..100 while pages are made
+    // after a counting pass.
     PageStore prepare(const std::function<void(int percent)> &progress = {});
 
 private:

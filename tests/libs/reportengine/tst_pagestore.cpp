@@ -9,6 +9,10 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <optional>
+
+#include <sys/stat.h>
+
 using namespace Reports;
 
 namespace {
@@ -41,6 +45,27 @@ bool anyDark(const QImage &image, const QRectF &mm)
     return false;
 }
 
+// A page with its number written on it and a rule whose place depends on the number, so that every
+// page of a store differs from the others.
+Page numberedPage(int number)
+{
+    PageRecorder recorder(A4);
+    QPainter &painter = recorder.painter();
+    painter.setPen(QPen(Qt::black, 0.5));
+    painter.drawLine(QPointF(10, 20 + number), QPointF(200, 20 + number));
+    painter.fillRect(QRectF(10, 250, 5 + number, 5), QColor(223, 223, 223));
+    const PageText text(QFont(QStringLiteral("Arial"), 10));
+    text.drawInBox(painter, QRectF(10, 10, 100, text.heightMm()), Qt::AlignLeft | Qt::AlignTop,
+                   QStringLiteral("Página %1 — ÁLVARO").arg(number));
+    return recorder.finish();
+}
+
+int modeOf(const QString &path)
+{
+    struct stat status;
+    return ::stat(QFile::encodeName(path).constData(), &status) == 0 ? int(status.st_mode & 07777) : -1;
+}
+
 } // namespace
 
 class TestPageStore : public QObject
@@ -58,6 +83,11 @@ private Q_SLOTS:
     void pagesShareTheirDrawingWhenCopied();
     void textStretchedOutOfShapeIsFilledAsOutline_data();
     void textStretchedOutOfShapeIsFilledAsOutline();
+    void shortStoreKeepsItsPagesInMemory();
+    void pagesBeyondTheMemoryWindowAreSpooledAndReadBack_data();
+    void pagesBeyondTheMemoryWindowAreSpooledAndReadBack();
+    void spoolIsPrivateToTheUser();
+    void spoolIsRemovedWithTheLastCopyOfTheStore();
 };
 
 void TestPageStore::textDumpGivesTopLeftOfEachText_data()
@@ -198,8 +228,8 @@ void TestPageStore::pagesShareTheirDrawingWhenCopied()
     recorder.painter().drawLine(QPointF(0, 0), QPointF(10, 10));
     const Page page = recorder.finish();
     const Page copy = page;
-    QCOMPARE(&copy.drawList(), &page.drawList());
-    QVERIFY(!page.drawList().ops.empty());
+    QCOMPARE(copy.drawList().get(), page.drawList().get());
+    QVERIFY(!page.drawList()->ops.empty());
     QVERIFY(Page().isNull());
     QCOMPARE(Page().textDump(), QStringList());
 }
@@ -229,6 +259,105 @@ void TestPageStore::textStretchedOutOfShapeIsFilledAsOutline()
     const QImage image = rendered(page);
     if (transform.m21() > -100) // the absurd shear puts the text far off the paper
         QVERIFY(anyDark(image, QRectF(18, 18, 60, 60)));
+}
+
+void TestPageStore::shortStoreKeepsItsPagesInMemory()
+{
+    PageStore store;
+    for (int number = 1; number <= PageStore::MemoryPages; ++number)
+        store.append(numberedPage(number));
+    QCOMPARE(store.pageCount(), PageStore::MemoryPages);
+    QCOMPARE(store.spoolPath(), QString());
+    for (const Page &page : store.pages())
+        QVERIFY(!page.isSpooled());
+}
+
+void TestPageStore::pagesBeyondTheMemoryWindowAreSpooledAndReadBack_data()
+{
+    QTest::addColumn<int>("pages");
+    QTest::newRow("one page past the window") << PageStore::MemoryPages + 1;
+    QTest::newRow("many times the window") << PageStore::MemoryPages * 5 + 3;
+}
+
+void TestPageStore::pagesBeyondTheMemoryWindowAreSpooledAndReadBack()
+{
+    QFETCH(int, pages);
+    QList<Page> drawn;
+    PageStore store;
+    for (int number = 1; number <= pages; ++number) {
+        drawn.append(numberedPage(number));
+        store.append(drawn.last());
+    }
+
+    QCOMPARE(store.pageCount(), pages);
+    QVERIFY(QFileInfo::exists(store.spoolPath()));
+    int spooled = 0;
+    for (const Page &page : store.pages())
+        spooled += page.isSpooled() ? 1 : 0;
+    QCOMPARE(spooled, pages - PageStore::MemoryPages);
+    QVERIFY(!store.page(PageStore::MemoryPages - 1).isSpooled());
+    QVERIFY(store.page(PageStore::MemoryPages).isSpooled());
+
+    // Read back in an order that defeats the cache of recent pages, twice.
+    for (int round = 0; round < 2; ++round) {
+        for (int i = pages - 1; i >= 0; --i) {
+            const Page &page = store.page(i);
+            QCOMPARE(page.sizeMm(), A4);
+            QCOMPARE(page.textDump(), drawn.at(i).textDump());
+            QCOMPARE(page.textDump().constFirst().section(u';', 2), QStringLiteral("Página %1 — ÁLVARO").arg(i + 1));
+            QCOMPARE(page.drawList()->ops.size(), drawn.at(i).drawList()->ops.size());
+        }
+    }
+    // Drawn from the spool, the last page looks as it was drawn.
+    QCOMPARE(rendered(store.pages().constLast()), rendered(drawn.constLast()));
+    QVERIFY(rendered(store.pages().constLast()) != rendered(drawn.at(pages - 2)));
+}
+
+void TestPageStore::spoolIsPrivateToTheUser()
+{
+    PageStore store;
+    for (int number = 1; number <= PageStore::MemoryPages + 2; ++number)
+        store.append(numberedPage(number));
+    const QString path = store.spoolPath();
+    QVERIFY(!path.isEmpty());
+    QCOMPARE(modeOf(path), 0600);
+    QCOMPARE(modeOf(QFileInfo(path).absolutePath()), 0700);
+    // The folder holds the spool alone.
+    QCOMPARE(QDir(QFileInfo(path).absolutePath()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+             QStringList{QFileInfo(path).fileName()});
+}
+
+void TestPageStore::spoolIsRemovedWithTheLastCopyOfTheStore()
+{
+    QString path;
+    std::optional<PageStore> copy;
+    Page lastPage;
+    {
+        PageStore store;
+        for (int number = 1; number <= PageStore::MemoryPages + 3; ++number)
+            store.append(numberedPage(number));
+        path = store.spoolPath();
+        QVERIFY(QFileInfo::exists(path));
+        copy = store;
+    }
+    // A copy (the preview's) still reads its pages after the prepared store is gone.
+    QVERIFY(QFileInfo::exists(path));
+    QCOMPARE(copy->page(PageStore::MemoryPages + 2).textDump(), numberedPage(PageStore::MemoryPages + 3).textDump());
+    lastPage = copy->pages().constLast();
+    copy.reset();
+    QVERIFY(QFileInfo::exists(path));
+    QCOMPARE(lastPage.textDump(), numberedPage(PageStore::MemoryPages + 3).textDump());
+    lastPage = Page();
+    QVERIFY(!QFileInfo::exists(path));
+    QVERIFY(!QFileInfo::exists(QFileInfo(path).absolutePath()));
+
+    PageStore cleared;
+    for (int number = 1; number <= PageStore::MemoryPages + 1; ++number)
+        cleared.append(numberedPage(number));
+    path = cleared.spoolPath();
+    cleared.clear();
+    QCOMPARE(cleared.pageCount(), 0);
+    QVERIFY(!QFileInfo::exists(path));
 }
 
 QTEST_MAIN(TestPageStore)

@@ -284,7 +284,7 @@ void TestQrpFile::savedThenLoadedGivesTheSamePages()
     QCOMPARE(loaded.pageCount(), store.pageCount());
     for (int i = 0; i < store.pageCount(); ++i) {
         QCOMPARE(loaded.page(i).sizeMm(), store.page(i).sizeMm());
-        QCOMPARE(loaded.page(i).drawList().ops.size(), store.page(i).drawList().ops.size());
+        QCOMPARE(loaded.page(i).drawList()->ops.size(), store.page(i).drawList()->ops.size());
         QCOMPARE(loaded.page(i).textDump(), store.page(i).textDump());
         QCOMPARE(rendered(loaded.page(i)), rendered(store.page(i)));
     }

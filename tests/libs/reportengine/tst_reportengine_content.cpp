@@ -25,7 +25,8 @@ QStringList textsOf(const PageStore &store)
 
 int countOps(const Page &page, DrawOp::Kind kind)
 {
-    return int(std::count_if(page.drawList().ops.begin(), page.drawList().ops.end(), [kind](const DrawOp &op) { return op.kind == kind; }));
+    const auto list = page.drawList();
+    return int(std::count_if(list->ops.begin(), list->ops.end(), [kind](const DrawOp &op) { return op.kind == kind; }));
 }
 
 QImage rendered(const Page &page)

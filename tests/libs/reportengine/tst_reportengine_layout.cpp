@@ -56,6 +56,19 @@ QStringList textsOf(const Page &page)
 
 const QStringList Fields{"CodCliente", "Cliente", "Grupo"};
 
+// Rows in memory that count the passes made over them.
+class CountingRows : public ListDataSource
+{
+public:
+    using ListDataSource::ListDataSource;
+    void first() override
+    {
+        ++passes;
+        ListDataSource::first();
+    }
+    int passes = 0;
+};
+
 } // namespace
 
 class TestReportEngineLayout : public QObject
@@ -76,6 +89,8 @@ private Q_SLOTS:
     void pageLabelsCountThePagesOfTheirReport();
     void compositeHoldsThePagesOfEachReport();
     void childBandsFollowTheirParentAndHooksCanSkip();
+    void longReportSpoolsItsPagesAndReadsThemBack_data();
+    void longReportSpoolsItsPagesAndReadsThemBack();
 };
 
 void TestReportEngineLayout::pageBreaksRepeatPageAndColumnHeaders()
@@ -366,6 +381,48 @@ void TestReportEngineLayout::childBandsFollowTheirParentAndHooksCanSkip()
                                                   "PACIENTE 004", "filha"}));
     const QStringList dump = store.page(0).textDump();
     QVERIFY(dump.at(3).startsWith(QStringLiteral("20.0;25.")));
+}
+
+void TestReportEngineLayout::longReportSpoolsItsPagesAndReadsThemBack_data()
+{
+    QTest::addColumn<bool>("showsPageTotal");
+    QTest::addColumn<int>("passes");
+    QTest::newRow("page total shown: a counting pass first") << true << 2;
+    QTest::newRow("no page total: one pass") << false << 1;
+}
+
+void TestReportEngineLayout::longReportSpoolsItsPagesAndReadsThemBack()
+{
+    QFETCH(bool, showsPageTotal);
+    QFETCH(int, passes);
+    constexpr int Rows = 1000; // about 50 rows a page: well past the pages kept in memory
+    CountingRows data(Fields, numberedRows(Rows));
+    Report report;
+    addListing(report);
+    report.showsPageTotal = showsPageTotal;
+    Band &summary = report.addBand(Band::Kind::Summary, 6);
+    auto &total = summary.add<ComputedText>(QRectF(0, 1, 100, 5));
+    total.text = [](const RenderContext &context) { return QStringLiteral("Total: %1").arg(context.rowsPrinted); };
+    report.setDataSource(&data);
+
+    const PageStore store = report.prepare();
+    QCOMPARE(data.passes, passes);
+    const int pages = store.pageCount();
+    QCOMPARE(pages, 21);
+    QVERIFY(!store.spoolPath().isEmpty());
+    QVERIFY(!store.page(PageStore::MemoryPages - 1).isSpooled());
+    QVERIFY(store.page(PageStore::MemoryPages).isSpooled());
+
+    // Every row once, in order, on the pages read back; the page label as the report shows it.
+    int row = 0;
+    for (int i = 0; i < store.pageCount(); ++i) {
+        const QStringList texts = textsOf(store.page(i));
+        QCOMPARE(texts.at(1), showsPageTotal ? QStringLiteral("%1/%2").arg(i + 1).arg(pages) : QStringLiteral("%1/0").arg(i + 1));
+        for (const QString &text : texts.filter(QStringLiteral("PACIENTE ")))
+            QCOMPARE(text, QStringLiteral("PACIENTE %1").arg(++row, 3, 10, QLatin1Char('0')));
+    }
+    QCOMPARE(row, Rows);
+    QCOMPARE(textsOf(store.pages().constLast()).constLast(), QStringLiteral("Total: %1").arg(Rows));
 }
 
 QTEST_MAIN(TestReportEngineLayout)
