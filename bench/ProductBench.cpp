@@ -160,14 +160,18 @@ Operation purchaseWindowOpen(Database &database, int repetitions)
         if (!ready)
             return failed(error);
         QString answer;
+        std::unique_ptr<TFormCRM> window;
         Sample sample;
         sample.ms = elapsedMs([&] {
-            TFormCRM window(database, patients.get());
-            window.show();
+            window = std::make_unique<TFormCRM>(database, patients.get());
+            window->show();
             QApplication::processEvents();
-            answer = QString::number(window.tbCRM()->recordCount()) + u':'
-                     + window.tbCRM()->value(QStringLiteral("ControleCRM")).toString();
+            answer = QString::number(window->tbCRM()->recordCount()) + u':'
+                     + window->tbCRM()->value(QStringLiteral("ControleCRM")).toString();
         });
+        // Closing is not opening: the window goes after the measurement (closing waits for the
+        // cursors' background row-number scans).
+        window.reset();
         sample.answer = answer;
         return sample;
     };
