@@ -132,13 +132,10 @@ bool KeysetReader::run(const QString &sql, const QVariantList &binds, QSqlQuery 
 CursorRow KeysetReader::readRow(const QSqlQuery &query) const
 {
     CursorRow row;
-    const Dialect &dialect = m_database.dialect();
     int column = 0;
-    row.values.reserve(m_table.fields.size());
-    for (const FieldDef &field : m_table.fields) {
-        const QVariant stored = query.value(column++);
-        row.values.append(stored.isNull() ? FieldRules::blank(field) : dialect.fromStorage(field.type, stored));
-    }
+    row.stored.reserve(m_table.fields.size());
+    for (qsizetype i = 0; i < m_table.fields.size(); ++i)
+        row.stored.append(query.value(column++));
     for (qsizetype i = 0; i < m_orderColumns.size(); ++i)
         row.order.append(query.value(column++));
     for (qsizetype i = 0; i < m_keyColumns.size(); ++i)
@@ -281,6 +278,21 @@ bool KeysetReader::count(qint64 *rows)
     *rows = query->next() ? query->value(0).toLongLong() : 0;
     query->finish();
     return true;
+}
+
+QVariant KeysetReader::fieldValue(int field, const QVariant &stored) const
+{
+    const FieldDef &def = m_table.fields.at(field);
+    return stored.isNull() ? FieldRules::blank(def) : m_database.dialect().fromStorage(def.type, stored);
+}
+
+QVariantList KeysetReader::fieldValues(const QVariantList &stored) const
+{
+    QVariantList values;
+    values.reserve(stored.size());
+    for (qsizetype i = 0; i < stored.size(); ++i)
+        values.append(fieldValue(int(i), stored.at(i)));
+    return values;
 }
 
 QVariant KeysetReader::orderValue(int orderFieldIndex, const QVariant &value) const

@@ -17,11 +17,11 @@
 
 class Database;
 
-// One row as a cursor keeps it: the fields as the program's types, and the stored values of the
-// order columns and of the key that place and identify it.
+// One row as a cursor keeps it: the fields as read (converted to the program's types only when
+// asked for), and the stored values of the order columns and of the key that place and identify it.
 struct CursorRow
 {
-    QVariantList values; // one per field of the table, in the table's field order
+    QVariantList stored; // one per field of the table, in the table's field order, as read
     QVariantList order;  // stored values of the order columns
     QVariantList key;    // stored values of the key columns
 };
@@ -59,6 +59,9 @@ public:
     // Every visible row's order values in order, for sampling row numbers.
     RowSamples::Scan orderScan() const;
 
+    // A field's value as the program's type (a blank of its type when it has none) from its stored form.
+    QVariant fieldValue(int field, const QVariant &stored) const;
+    QVariantList fieldValues(const QVariantList &stored) const;
     // The stored form of a program value of a field, as the order compares it (texts folded when
     // the order uses the field's fold column).
     QVariant orderValue(int orderFieldIndex, const QVariant &value) const;

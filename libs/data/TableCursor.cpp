@@ -17,9 +17,8 @@
 namespace {
 
 constexpr int WindowRows = 64;  // rows read at a time while moving
-constexpr int FindRows = 32;
-constexpr int MaxWindowRows = 1024; // a window grown by a grid's reads around it stops here    // rows read by a search: a grid screen from the row found
-constexpr int KeptBlocks = 16;  // grid blocks kept in memory
+constexpr int FindRows = 32;      // rows read by a nearest search: a grid screen from the row found
+constexpr int MaxWindowRows = 1024; // a window grown by a grid's reads around it stops here
 
 const QString NotEditing = QStringLiteral("Tabela não está em modo de inserção ou edição.");
 const QString RecordLocked = QStringLiteral("Registro bloqueado por outro usuário.");
@@ -73,11 +72,13 @@ struct TableCursor::Private
         , lockName(SchemaNames::table(table))
     {}
 
-    // What a signal compares against: which row was current and what it held.
+    // What a signal compares against: which row was current and what it held (as stored, or the
+    // program's values of a pending change).
     struct Snapshot
     {
         QString key;
         QVariantList values;
+        bool stored = false;
     };
 
     TableCursor *q;
@@ -87,6 +88,7 @@ struct TableCursor::Private
     KeysetReader reader;
     RowWriter writer;
     const QString lockName;
+    mutable QHash<QString, int> fieldsByName;
 
     bool isOpen = false;
     State state = State::Browse;
@@ -109,9 +111,8 @@ struct TableCursor::Private
 
     qint64 count = -1; // visible rows when known
     RowSamples samples;
-    QHash<qint64, QList<CursorRow>> blocks; // grid rows by the sample they start at
-    QList<qint64> blockUse;
 
+    CursorRow farRow;      // the last row read by number outside the window
     QVariantList buffer;   // the pending row's values in insert or edit
     QSet<int> changed;     // fields set since insert or edit
     QString lockedKey;     // record lock held for the edit
@@ -138,30 +139,45 @@ struct TableCursor::Private
         return pos >= 0 && pos < window.size() ? &window.at(pos) : nullptr;
     }
 
+    // Names come as the table spells them nearly always; any other case is looked up in lower case.
     int fieldIndex(const QString &name) const
     {
-        for (qsizetype i = 0; i < table.fields.size(); ++i) {
-            if (table.fields.at(i).name.compare(name, Qt::CaseInsensitive) == 0)
-                return int(i);
+        if (fieldsByName.isEmpty()) {
+            for (qsizetype i = 0; i < table.fields.size(); ++i) {
+                fieldsByName.insert(table.fields.at(i).name, int(i));
+                fieldsByName.insert(table.fields.at(i).name.toLower(), int(i));
+            }
         }
-        return -1;
+        auto found = fieldsByName.constFind(name);
+        if (found == fieldsByName.cend())
+            found = fieldsByName.constFind(name.toLower());
+        return found == fieldsByName.cend() ? -1 : found.value();
     }
 
     Snapshot snapshot() const
     {
         if (state == State::Insert)
             return {QStringLiteral("\x01new"), buffer};
-        if (const CursorRow *row = current())
-            return {reader.keyText(row->key), state == State::Edit ? buffer : row->values};
+        if (const CursorRow *row = current()) {
+            if (state == State::Edit)
+                return {reader.keyText(row->key), buffer};
+            return {reader.keyText(row->key), row->stored, true};
+        }
         return {};
     }
 
     void announce(const Snapshot &before)
     {
         const Snapshot after = snapshot();
-        if (after.key != before.key)
+        if (after.key != before.key) {
             Q_EMIT q->currentRowChanged();
-        else if (after.values != before.values)
+            return;
+        }
+        // Values are converted only to compare a stored row with a pending change.
+        const auto comparable = [&](const Snapshot &s) {
+            return s.stored && !(before.stored && after.stored) ? reader.fieldValues(s.values) : s.values;
+        };
+        if (comparable(after) != comparable(before))
             Q_EMIT q->dataChanged();
     }
 
@@ -173,22 +189,18 @@ struct TableCursor::Private
         Q_EMIT q->stateChanged(next);
     }
 
-    // The visible rows changed: counts, positions and grid blocks are read again when asked.
+    // The visible rows changed: counts and positions are read again when asked.
     void forgetRows()
     {
         count = -1;
         index = -1;
         samples.clear();
-        blocks.clear();
-        blockUse.clear();
     }
 
     void setWindow(const QList<CursorRow> &rows, int at)
     {
         window = rows;
         pos = rows.isEmpty() ? -1 : at;
-        blocks.clear();
-        blockUse.clear();
     }
 
     bool loadFirst()
@@ -414,6 +426,7 @@ struct TableCursor::Private
     bool applyOrder(const QStringList &fields, const QString &name);
     bool placeAfterWrite(const QVariantList &key, bool wasVisible, const QVariantList &oldOrder);
     const CursorRow *rowAt(qint64 at);
+    bool readRows(qint64 first, qint64 count, QList<CursorRow> *rows);
     const CursorRow *windowRow(qint64 at) const
     {
         const qint64 windowStart = index - pos;
@@ -470,25 +483,29 @@ const CursorRow *TableCursor::Private::rowAt(qint64 at)
             }
         }
     }
-    if (!ensureSamples() || at >= samples.rowCount())
+    QList<CursorRow> rows;
+    if (!readRows(at, 1, &rows) || rows.isEmpty())
         return nullptr;
-    // A grid block holds the rows from one sample up to the next.
-    const qsizetype block = samples.lastAtOrBeforeNumber(at);
-    const qint64 start = block >= 0 ? samples.at(block).number : 0;
-    auto it = blocks.find(block);
-    if (it == blocks.end()) {
-        QList<CursorRow> rows;
-        if (!reader.fetch(KeysetReader::Direction::Forward, block >= 0 ? samples.at(block).order : QVariantList(),
-                          true, int(samples.blockEnd(block) - start), &rows))
-            return nullptr;
-        if (blockUse.size() >= KeptBlocks)
-            blocks.remove(blockUse.takeFirst());
-        it = blocks.insert(block, rows);
-    }
-    blockUse.removeOne(block);
-    blockUse.append(block);
-    const qint64 offset = at - start;
-    return offset < it->size() ? &it->at(offset) : nullptr;
+    farRow = rows.first();
+    return &farRow;
+}
+
+// Rows by number, read from the sample before the first of them; nothing is kept.
+bool TableCursor::Private::readRows(qint64 first, qint64 wanted, QList<CursorRow> *rows)
+{
+    rows->clear();
+    if (!ensureSamples())
+        return false;
+    if (first >= samples.rowCount())
+        return true;
+    const qsizetype s = samples.lastAtOrBeforeNumber(first);
+    const qint64 start = s >= 0 ? samples.at(s).number : 0;
+    const qint64 skip = first - start;
+    if (!reader.fetch(KeysetReader::Direction::Forward, s >= 0 ? samples.at(s).order : QVariantList(), true,
+                      int(skip + wanted), rows))
+        return engineFailure();
+    rows->remove(0, qMin(skip, rows->size()));
+    return true;
 }
 
 TableCursor::TableCursor(Database &database, const QString &tableName, QObject *parent)
@@ -658,9 +675,11 @@ bool TableCursor::findKey(const QVariantList &values)
         return d->engineFailure();
     if (match.isEmpty())
         return false;
+    // The row found is all that is read now; the rows after it come as they are moved to or shown.
     const Private::Snapshot before = d->snapshot();
-    if (!d->loadAt(match.first().order, FindRows))
-        return false;
+    d->setWindow(match, 0);
+    d->eof = d->bof = false;
+    d->index = -1;
     d->announce(before);
     return true;
 }
@@ -898,8 +917,6 @@ bool TableCursor::insert()
     for (const FieldDef &field : d->table.fields)
         d->buffer.append(FieldRules::blank(field));
     d->changed.clear();
-    d->blocks.clear();
-    d->blockUse.clear();
     d->setState(State::Insert);
     Q_EMIT rowsChanged();
     Q_EMIT currentRowChanged();
@@ -928,9 +945,9 @@ bool TableCursor::edit()
         return found ? d->engineFailure() : d->fail(DataError::Kind::Engine, RowWriter::RecordGone);
     }
     const Private::Snapshot before = d->snapshot();
-    d->window[d->pos].values = fresh.values;
+    d->window[d->pos].stored = fresh.stored;
     d->lockedKey = key;
-    d->buffer = fresh.values;
+    d->buffer = d->reader.fieldValues(fresh.stored);
     d->changed.clear();
     d->setState(State::Edit);
     d->announce(before);
@@ -1100,7 +1117,7 @@ QVariant TableCursor::value(const QString &field) const
     if (d->state != State::Browse)
         return d->buffer.at(i);
     if (const CursorRow *row = d->current())
-        return row->values.at(i);
+        return d->reader.fieldValue(i, row->stored.at(i));
     return FieldRules::blank(d->table.fields.at(i));
 }
 
@@ -1163,25 +1180,59 @@ bool TableCursor::moveTo(int index)
 
 QVariantList TableCursor::valuesAt(int index, const QStringList &fields) const
 {
-    if (!d->isOpen || index < 0)
+    return valuesAt(index, 1, fields).value(0);
+}
+
+QList<QVariantList> TableCursor::valuesAt(int first, int count, const QStringList &fields) const
+{
+    if (!d->isOpen || first < 0 || count <= 0)
         return {};
+    QList<int> columns;
+    for (const QString &field : fields)
+        columns.append(d->fieldIndex(field));
+    const auto pick = [&columns, this](const QVariantList &values, bool stored) {
+        QVariantList picked;
+        picked.reserve(columns.size());
+        for (const int i : std::as_const(columns)) {
+            if (i < 0)
+                picked.append(QVariant());
+            else
+                picked.append(stored ? d->reader.fieldValue(i, values.at(i)) : values.at(i));
+        }
+        return picked;
+    };
+    // The pending row sits at the current index; the stored rows after a new one move down by one.
     const int here = d->state == State::Browse ? -1 : currentIndex();
-    const QVariantList *values = nullptr;
-    qint64 stored = index;
-    if (d->state != State::Browse && index == here) {
-        values = &d->buffer;
-    } else {
-        if (d->state == State::Insert && index > here)
-            --stored;
-        const CursorRow *row = d->rowAt(stored);
-        if (!row)
-            return {};
-        values = &row->values;
-    }
-    QVariantList result;
-    for (const QString &field : fields) {
-        const int i = d->fieldIndex(field);
-        result.append(i < 0 ? QVariant() : values->at(i));
+    const int pending = d->state == State::Insert ? 1 : 0;
+    QList<QVariantList> result;
+    int at = first;
+    const int end = first + count;
+    while (at < end) {
+        if (at == here) {
+            result.append(pick(d->buffer, false));
+            ++at;
+            continue;
+        }
+        const int stored = here >= 0 && at > here ? at - pending : at;
+        const int stop = here > at ? qMin(end, here) : end; // stored rows up to the pending one
+        // Rows by the current one come from its window (grown a step when needed); others in one read.
+        if (stop - at == 1 || d->windowRow(stored)) {
+            const CursorRow *row = d->rowAt(stored);
+            if (!row)
+                return result;
+            result.append(pick(row->stored, true));
+            ++at;
+            continue;
+        }
+        QList<CursorRow> rows;
+        if (!d->readRows(stored, stop - at, &rows) || rows.isEmpty())
+            return result;
+        for (const CursorRow &row : std::as_const(rows))
+            result.append(pick(row.stored, true));
+        const bool endReached = rows.size() < stop - at;
+        at += int(rows.size());
+        if (endReached)
+            return result;
     }
     return result;
 }

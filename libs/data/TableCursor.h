@@ -113,6 +113,9 @@ public:
     bool moveTo(int index);
     // Values of the row at index without moving the current row (empty list when out of range).
     QVariantList valuesAt(int index, const QStringList &fields) const;
+    // The same for count rows from first, in one read where they are not at hand; fewer at the end.
+    // Nothing is kept: a grid keeps the pages it shows.
+    QList<QVariantList> valuesAt(int first, int count, const QStringList &fields) const;
 
 Q_SIGNALS:
     // Another row became current (a new row by insert, its real row after post, none after close);

@@ -9,8 +9,9 @@
 
 namespace {
 
-// A screen may straddle two pages; a third spares re-reading when the user scrolls back a little.
-constexpr int CachedPages = 3;
+// A screen may straddle two pages; the others spare re-reading when the user scrolls back. The
+// cursor keeps no rows read by number: these pages are all there is.
+constexpr int CachedPages = 8;
 
 } // namespace
 
@@ -149,10 +150,8 @@ QVariantList CursorGridModel::rowValues(int row) const
     const int page = row / PageSize;
     auto found = m_pages.find(page);
     if (found == m_pages.end()) {
-        QList<QVariantList> rows;
-        const int end = qMin(m_rowCount, (page + 1) * PageSize);
-        for (int r = page * PageSize; r < end; ++r)
-            rows.append(m_cursor->valuesAt(r, m_fields));
+        const int first = page * PageSize;
+        const QList<QVariantList> rows = m_cursor->valuesAt(first, qMin(m_rowCount, first + PageSize) - first, m_fields);
         m_fetchedRows += int(rows.size());
         if (m_pageOrder.size() >= CachedPages)
             m_pages.remove(m_pageOrder.takeFirst());

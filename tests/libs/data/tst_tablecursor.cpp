@@ -50,6 +50,19 @@ QStringList walkBackward(TableCursor &cursor)
     return names;
 }
 
+QList<QVariantMap> manyPeople(int count);
+
+// Stores count people "P000", "P001", ... and opens the cursor in name order.
+bool openByName(TableCursor &cursor, int count)
+{
+    QString error;
+    if (!insertRows(cursor.database(), pessoas(), manyPeople(count), &error)) {
+        qWarning("%s", qPrintable(error));
+        return false;
+    }
+    return cursor.setIndexName(QStringLiteral("iNome")) && cursor.open();
+}
+
 QList<QVariantMap> manyPeople(int count)
 {
     QList<QVariantMap> rows;
@@ -99,6 +112,8 @@ private Q_SLOTS:
     void windowsAcrossBorders();
     void gridPositions_data() { DataTestSupport::addBackendRows(); }
     void gridPositions();
+    void rangeReads_data() { DataTestSupport::addBackendRows(); }
+    void rangeReads();
 
 private:
     static void addBackendColumn();
@@ -517,15 +532,43 @@ void tst_TableCursor::windowsAcrossBorders()
     QCOMPARE(cursor.value(QStringLiteral("Nome")).toString(), forward.last());
 }
 
+void tst_TableCursor::rangeReads()
+{
+    CURSOR_TEST_DATABASE(db);
+    const int rows = 300;
+    TableCursor cursor(db.database(), pessoas());
+    QVERIFY(openByName(cursor, rows));
+    const QStringList nome{QStringLiteral("Nome")};
+    auto names = [](int first, int count) {
+        QList<QVariantList> expected;
+        for (int i = first; i < first + count; ++i)
+            expected.append(QVariantList{QStringLiteral("P%1").arg(i, 3, 10, QLatin1Char('0'))});
+        return expected;
+    };
+
+    QCOMPARE(cursor.valuesAt(200, 60, nome), names(200, 60)); // far from the current row
+    QCOMPARE(cursor.valuesAt(40, 100, nome), names(40, 100)); // across the current row's window
+    QCOMPARE(cursor.valuesAt(290, 20, nome), names(290, 10)); // fewer at the end
+    QVERIFY(cursor.valuesAt(300, 5, nome).isEmpty());
+    QCOMPARE(cursor.currentIndex(), 0);
+
+    // A pending new row is read where it sits, the stored rows around it as they are shown.
+    QVERIFY(cursor.moveTo(150));
+    QVERIFY(cursor.insert());
+    QVERIFY(cursor.setValue(QStringLiteral("Nome"), QStringLiteral("P150A")));
+    QList<QVariantList> expected = names(140, 10) + QList<QVariantList>{{QStringLiteral("P150A")}} + names(150, 9);
+    QCOMPARE(cursor.valuesAt(140, 20, nome), expected);
+    QCOMPARE(cursor.valuesAt(10, 5, nome), names(10, 5));
+    QVERIFY(cursor.cancel());
+    QCOMPARE(cursor.valuesAt(140, 20, nome), names(140, 20));
+}
+
 void tst_TableCursor::gridPositions()
 {
     CURSOR_TEST_DATABASE(db);
     const int rows = 300;
-    QString error;
-    QVERIFY2(insertRows(db.database(), pessoas(), manyPeople(rows), &error), qPrintable(error));
     TableCursor cursor(db.database(), pessoas());
-    QVERIFY(cursor.setIndexName(QStringLiteral("iNome")));
-    QVERIFY(cursor.open());
+    QVERIFY(openByName(cursor, rows));
     auto nameAt = [](int i) { return QStringLiteral("P%1").arg(i, 3, 10, QLatin1Char('0')); };
 
     QCOMPARE(cursor.rowCount(), rows);
