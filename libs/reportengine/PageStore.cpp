@@ -70,7 +70,12 @@ public:
             add(DrawOp::Kind::Opacity).number = state.opacity();
     }
 
-    void drawPath(const QPainterPath &path) override { add(DrawOp::Kind::Path).path = path; }
+    void drawPath(const QPainterPath &path) override
+    {
+        // An empty path draws nothing; PageText draws one to have the painter hand its state over.
+        if (!path.isEmpty())
+            add(DrawOp::Kind::Path).path = path;
+    }
 
     void drawPolygon(const QPointF *points, int pointCount, PolygonDrawMode mode) override
     {
@@ -113,6 +118,18 @@ public:
         const QRawFont raw = QRawFont::fromFont(op.font);
         op.number = raw.isValid() ? raw.pixelSize() : QFontMetricsF(op.font).height();
         op.ascent = raw.isValid() ? raw.ascent() : QFontMetricsF(op.font).ascent();
+    }
+
+    // Text laid out by the caller, recorded without shaping it again: possible while no clip could
+    // hide part of it (see clippedAway). The painter's state must have been handed over first.
+    bool takesPlainText() const { return !m_clipped || !m_clipEnabled; }
+    void addPlainText(const QString &text, const QFont &font, qreal pixelSize, qreal ascent)
+    {
+        DrawOp &op = add(DrawOp::Kind::Text);
+        op.text = text;
+        op.font = font;
+        op.number = pixelSize;
+        op.ascent = ascent;
     }
 
 private:
@@ -315,8 +332,42 @@ void PageText::draw(QPainter &painter, const QPointF &baselineMm, const QString 
     }
     if (painter.font() != m_drawingFont)
         painter.setFont(m_drawingFont);
+    auto recording = dynamic_cast<RecordingEngine *>(painter.paintEngine());
+    if (recording && painter.pen().style() != Qt::NoPen && !line.isEmpty() && isPlain(line)) {
+        // What the painter would record, without shaping the line on the way: an empty path hands
+        // the painter's pending state (pen, transform...) to the engine, then the text follows.
+        painter.drawPath(QPainterPath());
+        if (recording->takesPlainText()) {
+            if (m_recordedFontDpi != dpi) {
+                const QRawFont raw = QRawFont::fromFont(painter.font());
+                m_recordedPixelSize = raw.isValid() ? raw.pixelSize() : QFontMetricsF(painter.font()).height();
+                m_recordedAscent = raw.isValid() ? raw.ascent() : QFontMetricsF(painter.font()).ascent();
+                m_recordedFontDpi = dpi;
+            }
+            recording->addPlainText(line, painter.font(), m_recordedPixelSize, m_recordedAscent);
+            painter.setWorldTransform(outer);
+            return;
+        }
+    }
     painter.drawText(QPointF(0, 0), line);
     painter.setWorldTransform(outer);
+}
+
+bool PageText::isPlain(const QString &line) const
+{
+    // Latin-1 letters that the font itself holds make one run of one font, drawn at the line's start;
+    // anything else (other scripts, right-to-left text, letters from a fallback font) is laid out by
+    // the painter.
+    if (m_plainKnown.empty()) {
+        m_plainKnown.assign(256, false);
+        const QRawFont raw = QRawFont::fromFont(m_font);
+        for (char32_t c = 0x20; c < 0x100; ++c)
+            m_plainKnown[c] = (c < 0x7f || c >= 0xa0) && raw.isValid() && raw.supportsCharacter(c);
+    }
+    for (QChar c : line)
+        if (c.unicode() >= 0x100 || !m_plainKnown[c.unicode()])
+            return false;
+    return true;
 }
 
 void PageText::drawInBox(QPainter &painter, const QRectF &boxMm, Qt::Alignment alignment, const QString &line) const

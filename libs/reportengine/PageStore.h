@@ -10,6 +10,7 @@
 #include <QStringList>
 
 #include <memory>
+#include <vector>
 
 class QPainter;
 class QPaintDevice;
@@ -49,10 +50,17 @@ public:
     static QPaintDevice *fineDevice();
 
 private:
+    bool isPlain(const QString &line) const;
+
     QFont m_font;
     QFontMetricsF m_metrics;
     mutable QFont m_drawingFont; // m_font sized for a device of m_drawingDpi
     mutable int m_drawingDpi = 0;
+    // What a page records for this font's texts, measured once.
+    mutable qreal m_recordedPixelSize = 0;
+    mutable qreal m_recordedAscent = 0;
+    mutable int m_recordedFontDpi = 0;
+    mutable std::vector<bool> m_plainKnown; // by Latin-1 code: a letter drawn alone by the font
 };
 
 // One prepared page: a vector drawing list whose coordinates are millimetres from the paper's top left

@@ -60,6 +60,37 @@ Page numberedPage(int number)
     return recorder.finish();
 }
 
+// Each text of a page with what it is drawn with: place, transform, pen colour, font and metrics.
+QStringList textsWithTheirState(const Page &page)
+{
+    QStringList texts;
+    QTransform transform;
+    QColor color;
+    for (const DrawOp &op : page.drawList()->ops) {
+        if (op.kind == DrawOp::Kind::Transform)
+            transform = op.transform;
+        else if (op.kind == DrawOp::Kind::Pen)
+            color = op.pen.color();
+        else if (op.kind == DrawOp::Kind::Text)
+            texts << QStringList{op.text,
+                                 QString::number(op.point.x()),
+                                 QString::number(op.point.y()),
+                                 QString::number(transform.m11()),
+                                 QString::number(transform.m22()),
+                                 QString::number(transform.dx()),
+                                 QString::number(transform.dy()),
+                                 color.name(),
+                                 op.font.family(),
+                                 QString::number(op.font.pointSizeF()),
+                                 QString::number(op.font.weight()),
+                                 QString::number(op.font.italic()),
+                                 QString::number(op.number),
+                                 QString::number(op.ascent)}
+                         .join(u'|');
+    }
+    return texts;
+}
+
 int modeOf(const QString &path)
 {
     struct stat status;
@@ -83,6 +114,8 @@ private Q_SLOTS:
     void pagesShareTheirDrawingWhenCopied();
     void textStretchedOutOfShapeIsFilledAsOutline_data();
     void textStretchedOutOfShapeIsFilledAsOutline();
+    void textIsRecordedAsThePainterLaysItOut_data();
+    void textIsRecordedAsThePainterLaysItOut();
     void shortStoreKeepsItsPagesInMemory();
     void pagesBeyondTheMemoryWindowAreSpooledAndReadBack_data();
     void pagesBeyondTheMemoryWindowAreSpooledAndReadBack();
@@ -259,6 +292,63 @@ void TestPageStore::textStretchedOutOfShapeIsFilledAsOutline()
     const QImage image = rendered(page);
     if (transform.m21() > -100) // the absurd shear puts the text far off the paper
         QVERIFY(anyDark(image, QRectF(18, 18, 60, 60)));
+}
+
+void TestPageStore::textIsRecordedAsThePainterLaysItOut_data()
+{
+    QTest::addColumn<QFont>("font");
+    QTest::addColumn<QString>("line");
+    const QFont small(QStringLiteral("Arial"), 8);
+    QFont bold(QStringLiteral("Arial"), 16);
+    bold.setBold(true);
+    QFont italic(QStringLiteral("Times New Roman"), 10);
+    italic.setItalic(true);
+    QTest::newRow("name") << small << QStringLiteral("ÁLVARO DA CONCEIÇÃO ÜBEL");
+    QTest::newRow("date") << small << QStringLiteral("12/03/1980");
+    QTest::newRow("telephone") << bold << QStringLiteral("(21) 2620-1234");
+    QTest::newRow("blanks around and within") << italic << QStringLiteral("  a  b  ");
+    QTest::newRow("punctuation and signs") << small << QStringLiteral("R$ 1.234,56 — 50% «ok» ±1° ¿ß?");
+    QTest::newRow("another script") << bold << QStringLiteral("Dose: 5 μg");
+    QTest::newRow("right to left") << small << QStringLiteral("شكرا 123");
+    QTest::newRow("empty") << small << QString();
+}
+
+// Plain lines go onto the page without the painter laying them out; what the page holds must be
+// what the painter would have recorded.
+void TestPageStore::textIsRecordedAsThePainterLaysItOut()
+{
+    QFETCH(QFont, font);
+    QFETCH(QString, line);
+    const PageText text(font);
+
+    PageRecorder direct(A4);
+    PageRecorder laidOut(A4);
+    for (PageRecorder *recorder : {&direct, &laidOut}) {
+        QPainter &painter = recorder->painter();
+        for (const QPointF baseline : {QPointF(20, 30), QPointF(40, 60)}) {
+            painter.setPen(baseline.x() < 30 ? Qt::darkRed : Qt::black);
+            if (recorder == &direct) {
+                text.draw(painter, baseline, line);
+                continue;
+            }
+            painter.save();
+            painter.translate(baseline);
+            painter.scale(1 / PageText::FineUnitsPerMm, 1 / PageText::FineUnitsPerMm);
+            QFont sized = text.font();
+            sized.setPointSizeF(text.font().pointSizeF() * 25.4 * PageText::FineUnitsPerMm / painter.device()->logicalDpiY());
+            painter.setFont(sized);
+            painter.drawText(QPointF(0, 0), line);
+            painter.restore();
+        }
+        painter.drawLine(QPointF(0, 100), QPointF(100, 100));
+    }
+    const Page directPage = direct.finish();
+    const Page laidOutPage = laidOut.finish();
+
+    QCOMPARE(textsWithTheirState(directPage), textsWithTheirState(laidOutPage));
+    QCOMPARE(directPage.textDump(), laidOutPage.textDump());
+    QCOMPARE(directPage.textDump().isEmpty(), line.isEmpty());
+    QCOMPARE(rendered(directPage), rendered(laidOutPage));
 }
 
 void TestPageStore::shortStoreKeepsItsPagesInMemory()
