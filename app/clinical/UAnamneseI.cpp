@@ -389,7 +389,6 @@ void TFormAnamneseI::showProfessional()
 
 void TFormAnamneseI::btProcurarMedicoClick()
 {
-    AppContext::instance().OrigemProfSaude = 1;
     TFormProcProfSaude picker(m_tbClientes->database(), 1, m_dbCrm->text(),
                               [this](const QVariantMap &professional) { return takeProfessional(professional); },
                               this);

@@ -480,7 +480,6 @@ void TFormAnamII::showProfessional()
 
 void TFormAnamII::btProcurarMedClick()
 {
-    AppContext::instance().OrigemProfSaude = 2;
     TFormProcProfSaude picker(m_tbClientes->database(), 2, m_dbCRM->text(),
                               [this](const QVariantMap &professional) { return takeProfessional(professional); },
                               this);

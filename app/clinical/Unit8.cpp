@@ -76,23 +76,11 @@ void TFormMedicos::createControls()
     // This window prints nothing: its picture buttons end with search and close instead.
     m_record->button(RecordTab::Imprimir)->hide();
 
-    QToolBar *toolBar = m_record->toolBar();
-    m_btProcurar = new QToolButton(toolBar);
-    m_btProcurar->setObjectName(QStringLiteral("btProcurar"));
-    m_btProcurar->setToolTip(QStringLiteral("Procurar profissional de saúde"));
-    m_btProcurar->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView, nullptr, this));
-    m_btFechar = new QToolButton(toolBar);
-    m_btFechar->setObjectName(QStringLiteral("btFechar"));
-    m_btFechar->setToolTip(QStringLiteral("Fechar janela"));
-    m_btFechar->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton, nullptr, this));
-    for (QToolButton *button : {m_btProcurar, m_btFechar}) {
-        button->setAccessibleName(button->toolTip());
-        button->setAutoRaise(true);
-        button->setFocusPolicy(Qt::NoFocus);
-        toolBar->addWidget(button);
-    }
-    m_record->states()->addBrowsing({m_btProcurar, m_btFechar});
-    connect(m_btProcurar, &QToolButton::clicked, this, &TFormMedicos::btProcurarClick);
+    m_btProcurar = m_record->addButton(QStringLiteral("btProcurar"), QString(),
+                                       QStringLiteral("Procurar profissional de saúde"), [this] { btProcurarClick(); },
+                                       QStyle::SP_FileDialogContentsView);
+    m_btFechar = m_record->addButton(QStringLiteral("btFechar"), QString(), QStringLiteral("Fechar janela"),
+                                     [this] { m_keys->closeWindow(); }, QStyle::SP_DialogCloseButton);
 
     m_nome = addEdit("dbNome", QStringLiteral("Nome"));
     m_numero = addEdit("dbNumero", QStringLiteral("Numero"));
@@ -111,7 +99,6 @@ void TFormMedicos::createControls()
     m_record->setFocusAfterEdit(m_numero);
 
     m_keys = new KeyPreview(this);
-    connect(m_btFechar, &QToolButton::clicked, m_keys, &KeyPreview::closeWindow);
 }
 
 void TFormMedicos::createLayout()

@@ -5,15 +5,11 @@
 class TFormTervane;
 class TableCursor;
 
-// The values that windows share through the main window: the new-patient flag of the patient windows and
-// which anamnesis window opened the professional picker, and the current patient.
+// What the menu openers hand to the windows they open: the main window and the current patient.
 class AppContext
 {
 public:
     static AppContext &instance();
-
-    bool NovoPaciente = false;
-    int OrigemProfSaude = 0;
 
     TFormTervane *mainWindow() const;
     void setMainWindow(TFormTervane *window);

@@ -1,5 +1,6 @@
 #include "patients/PatientWindows.h"
 
+#include "data/Database.h"
 #include "patients/UExportaEmail.h"
 #include "frame/UTervane.h"
 #include "patients/Unit3.h"
@@ -9,11 +10,11 @@ namespace PatientWindows {
 void install(TFormTervane *mainWindow)
 {
     mainWindow->setItemOpener(QStringLiteral("Exportaremails1"), [](TFormTervane *owner) -> QWidget * {
-        (new TFormExportarEmail(owner))->open();
+        (new TFormExportarEmail(*Database::current(), owner))->open();
         return nullptr;
     });
     mainWindow->setItemOpener(QStringLiteral("Clientes1"),
-                              [](TFormTervane *owner) { return new TFormProcurar(owner); });
+                              [](TFormTervane *owner) { return new TFormProcurar(*Database::current(), owner); });
 }
 
 } // namespace PatientWindows

@@ -100,40 +100,24 @@ void refuseNotEditing(QWidget *owner)
     Mensagem(QStringLiteral("Você deve estar alterando ou incluindo um cliente\npara poder atualizar o CEP!"), owner);
 }
 
-QPushButton *newButton(const char *name, const QString &caption, QWidget *parent)
-{
-    auto button = new QPushButton(caption, parent);
-    button->setObjectName(QLatin1String(name));
-    button->setAutoDefault(false);
-    return button;
-}
-
 } // namespace
 
-TFormCEP::TFormCEP(QWidget *parent)
+TFormCEP::TFormCEP(Database &database, TableCursor *patient, QWidget *parent)
     : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTopHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                           | Qt::WindowCloseButtonHint)
+    , m_patient(patient)
+    , m_tables(database, this)
 {
     setObjectName(QStringLiteral("FormCEP"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("CEP"));
     setWindowState(Qt::WindowMaximized);
 
-    Database *database = Database::current();
-    Q_ASSERT(database);
-    m_tbLogradouros = new TableCursor(*database, QStringLiteral("Logradouros"), this);
-    m_tbLogradouros->setObjectName(QStringLiteral("tbLogradouros"));
-    m_tbBairros = new TableCursor(*database, QStringLiteral("Bairros"), this);
-    m_tbBairros->setObjectName(QStringLiteral("tbBairros"));
-    m_tbLocalidades = new TableCursor(*database, QStringLiteral("Localidades"), this);
-    m_tbLocalidades->setObjectName(QStringLiteral("tbLocalidades"));
+    m_tbLogradouros = m_tables.add(QStringLiteral("Logradouros"));
     m_tbLogradouros->setIndexName(QStringLiteral("iLogradouro"));
-    for (TableCursor *table : {m_tbLogradouros, m_tbBairros, m_tbLocalidades}) {
-        if (!table->open()) {
-            MostraFalha(QStringLiteral("abrir a tabela %1").arg(table->tableName()), table->lastError().text, this);
-            break;
-        }
-    }
+    m_tbBairros = m_tables.add(QStringLiteral("Bairros"));
+    m_tbLocalidades = m_tables.add(QStringLiteral("Localidades"));
+    m_tables.open(this);
 
     createControls();
     createLayout();
@@ -148,9 +132,9 @@ void TFormCEP::createControls()
     m_edLogradouro->setObjectName(QStringLiteral("edLogradouro"));
     connect(m_edLogradouro, &QLineEdit::textChanged, this, &TFormCEP::edLogradouroChange);
 
-    m_btNovaProcura = newButton("btNovaProcura", QStringLiteral("F9-Nova Procura"), this);
+    m_btNovaProcura = Layouting::pushButton("btNovaProcura", QStringLiteral("F9-Nova Procura"), this);
     connect(m_btNovaProcura, &QPushButton::clicked, this, &TFormCEP::btNovaProcuraClick);
-    m_btFechar = newButton("btFechar", QStringLiteral("ESC - &Fechar"), this);
+    m_btFechar = Layouting::pushButton("btFechar", QStringLiteral("ESC - &Fechar"), this);
     connect(m_btFechar, &QPushButton::clicked, this, &QWidget::close);
 
     m_grid = new QTableView(this);
@@ -275,8 +259,7 @@ void TFormCEP::useCepOrder()
 
 bool TFormCEP::patientBeingEdited() const
 {
-    const TableCursor *patient = AppContext::instance().tbClientes();
-    return patient && patient->state() != TableCursor::State::Browse;
+    return m_patient && m_patient->state() != TableCursor::State::Browse;
 }
 
 void TFormCEP::takeAddress()
@@ -296,10 +279,9 @@ void TFormCEP::takeAddress()
         {QStringLiteral("UF"), WorkstationSettings::postalCodeState()},
         {QStringLiteral("CEP"), FormataCEP(m_tbLogradouros->value(QStringLiteral("CEP")).toString())},
     };
-    TableCursor *patient = AppContext::instance().tbClientes();
     for (const auto &[field, value] : address) {
-        if (!patient->setValue(field, value)) {
-            MostraFalha(QStringLiteral("copiar o endereço para o paciente"), patient->lastError().text, this);
+        if (!m_patient->setValue(field, value)) {
+            MostraFalha(QStringLiteral("copiar o endereço para o paciente"), m_patient->lastError().text, this);
             return;
         }
     }

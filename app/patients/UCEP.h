@@ -1,10 +1,14 @@
 #pragma once
 
+#include "forms/CursorSet.h"
+
+#include <QPointer>
 #include <QWidget>
 
 class QLineEdit;
 class QPushButton;
 class QTableView;
+class Database;
 class TableCursor;
 
 // Looks up a street in the postal-code tables, by CEP or by street name, and copies its address into the
@@ -15,7 +19,8 @@ class TFormCEP : public QWidget
     Q_OBJECT
 
 public:
-    explicit TFormCEP(QWidget *parent = nullptr);
+    // `patient` is the patient being included or altered, where the address goes.
+    TFormCEP(Database &database, TableCursor *patient, QWidget *parent = nullptr);
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -34,6 +39,8 @@ private:
     void createLayout();
     void setUpKeys();
 
+    QPointer<TableCursor> m_patient;
+    CursorSet m_tables;
     TableCursor *m_tbLogradouros = nullptr;
     TableCursor *m_tbBairros = nullptr;
     TableCursor *m_tbLocalidades = nullptr;

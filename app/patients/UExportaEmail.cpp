@@ -43,14 +43,6 @@ QLineEdit *newCountBox(const char *name, QWidget *parent)
     return box;
 }
 
-QPushButton *newButton(const char *name, const QString &caption, QWidget *parent)
-{
-    auto button = new QPushButton(caption, parent);
-    button->setObjectName(QLatin1String(name));
-    button->setAutoDefault(false);
-    return button;
-}
-
 // The whole file goes to a temporary name and takes the place of the old one only when complete, so a
 // failed export leaves the previous file as it was.
 bool writeEmailFile(Database &database, const QString &folder, bool onlyWanting, QString *error)
@@ -95,8 +87,9 @@ bool writeEmailFile(Database &database, const QString &folder, bool onlyWanting,
 
 } // namespace
 
-TFormExportarEmail::TFormExportarEmail(QWidget *parent)
+TFormExportarEmail::TFormExportarEmail(Database &database, QWidget *parent)
     : QDialog(parent)
+    , m_database(database)
 {
     setObjectName(QStringLiteral("FormExportarEmail"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -117,9 +110,9 @@ void TFormExportarEmail::createControls()
     m_edReceberEmail = newCountBox("edReceberEmail", this);
     m_ckSoReceberEmail = new QCheckBox(QStringLiteral("exportar só os pacientes que querem receber e-mail"), this);
     m_ckSoReceberEmail->setObjectName(QStringLiteral("ckSoReceberEmail"));
-    m_btExportar = newButton("btExportar", QStringLiteral("&Exportar"), this);
+    m_btExportar = Layouting::pushButton("btExportar", QStringLiteral("&Exportar"), this);
     connect(m_btExportar, &QPushButton::clicked, this, &TFormExportarEmail::btExportarClick);
-    m_btFechar = newButton("btFechar", QStringLiteral("ESC-Fechar"), this);
+    m_btFechar = Layouting::pushButton("btFechar", QStringLiteral("ESC-Fechar"), this);
     connect(m_btFechar, &QPushButton::clicked, this, &QWidget::close);
 }
 
@@ -139,15 +132,13 @@ void TFormExportarEmail::createLayout()
 
 void TFormExportarEmail::fillCounts()
 {
-    Database *database = Database::current();
-    Q_ASSERT(database);
     const QList<std::pair<QLineEdit *, std::optional<Condition>>> counts = {
         {m_edTotal, std::nullopt},
         {m_edComEmail, withEmail()},
         {m_edReceberEmail, wantsEmail()},
     };
     for (const auto &[box, condition] : counts) {
-        Query patients(*database, QStringLiteral("Clientes"));
+        Query patients(m_database, QStringLiteral("Clientes"));
         if (condition)
             patients.where(*condition);
         QString error;
@@ -162,11 +153,9 @@ void TFormExportarEmail::fillCounts()
 
 void TFormExportarEmail::btExportarClick()
 {
-    Database *database = Database::current();
-    Q_ASSERT(database);
     const QString folder = WorkstationSettings::exportFolder();
     QString error;
-    if (!writeEmailFile(*database, folder, m_ckSoReceberEmail->isChecked(), &error)) {
+    if (!writeEmailFile(m_database, folder, m_ckSoReceberEmail->isChecked(), &error)) {
         MostraErro(error, this);
         return;
     }

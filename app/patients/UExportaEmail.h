@@ -2,6 +2,7 @@
 
 #include <QDialog>
 
+class Database;
 class QCheckBox;
 class QLineEdit;
 class QPushButton;
@@ -16,9 +17,10 @@ class TFormExportarEmail : public QDialog
 public:
     static constexpr auto FileName = "Email.csv";
 
-    explicit TFormExportarEmail(QWidget *parent = nullptr);
+    explicit TFormExportarEmail(Database &database, QWidget *parent = nullptr);
 
 private:
+    Database &m_database;
     void createControls();
     void createLayout();
     void fillCounts();

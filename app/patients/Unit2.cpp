@@ -3,7 +3,6 @@
 #include "patients/RegistryOpeners.h"
 
 #include "kit/Accessibility.h"
-#include "frame/AppContext.h"
 #include "kit/CPF_CGC.h"
 #include "kit/Clock.h"
 #include "data/Database.h"
@@ -15,8 +14,8 @@
 #include "kit/KeyPreview.h"
 #include "kit/MessageBoxes.h"
 #include "kit/MostraFalha.h"
-#include "kit/RecordButtons.h"
 #include "forms/RecordNavigator.h"
+#include "forms/RecordTab.h"
 #include "kit/RotinasGerais.h"
 #include "data/TableCursor.h"
 #include "patients/UCEP.h"
@@ -58,23 +57,14 @@ QString cpfDigits(const QString &maskedText)
     return QString(digits).remove(QLatin1Char(' ')).left(11);
 }
 
-// A row of buttons that always shows all of them, so the window is never narrower than its buttons.
-QWidget *createToolBar(const char *name, QWidget *parent)
-{
-    auto bar = new QWidget(parent);
-    bar->setObjectName(QLatin1String(name));
-    auto row = new QHBoxLayout(bar);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(0);
-    row->setAlignment(Qt::AlignLeft);
-    return bar;
-}
-
 } // namespace
 
-TFormCli::TFormCli(QWidget *parent)
+TFormCli::TFormCli(Database &database, TableCursor *clientes, Opening opening, QWidget *parent)
     : QWidget(parent)
-    , m_tbClientes(AppContext::instance().tbClientes())
+    , m_database(database)
+    , m_tbClientes(clientes)
+    , m_opening(opening)
+    , m_tables(database, this)
 {
     setObjectName(QStringLiteral("FormCli"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -86,93 +76,63 @@ TFormCli::TFormCli(QWidget *parent)
     bindFields();
     createLayout();
     setUpKeys();
+    setUpRecordSteps();
     connect(qApp, &QApplication::focusChanged, this, &TFormCli::fieldLeft);
-
 }
 
 void TFormCli::openTables()
 {
-    Database *database = Database::current();
-    Q_ASSERT(database);
-    m_tbSexo = new TableCursor(*database, QStringLiteral("Sexo"), this);
-    m_tbSexo->setObjectName(QStringLiteral("tbSexo"));
-    m_tbEstCivil = new TableCursor(*database, QStringLiteral("EstCivil"), this);
-    m_tbEstCivil->setObjectName(QStringLiteral("tbEstCivil"));
+    m_tbSexo = m_tables.add(QStringLiteral("Sexo"));
+    m_tbEstCivil = m_tables.add(QStringLiteral("EstCivil"));
     // Opened with the window like the two lists, though nothing of it is read.
-    m_tbTipos = new TableCursor(*database, QStringLiteral("Tipos"), this);
-    m_tbTipos->setObjectName(QStringLiteral("tbTipos"));
-    for (TableCursor *table : {m_tbSexo, m_tbEstCivil, m_tbTipos}) {
-        if (!table->open()) {
-            MostraFalha(QStringLiteral("abrir a tabela %1").arg(table->tableName()), table->lastError().text, this);
-            return;
-        }
-    }
-}
-
-QToolButton *TFormCli::addToolButton(QWidget *toolBar, const char *name, const QString &caption,
-                                     const QString &hint)
-{
-    auto button = new QToolButton(toolBar);
-    button->setObjectName(QLatin1String(name));
-    button->setText(caption);
-    button->setToolTip(hint);
-    button->setAutoRaise(true);
-    // The fields keep the focus, so their exit checks run only when the user really leaves them.
-    button->setFocusPolicy(Qt::NoFocus);
-    toolBar->layout()->addWidget(button);
-    return button;
+    m_tbTipos = m_tables.add(QStringLiteral("Tipos"));
+    m_tables.open(this);
 }
 
 void TFormCli::createToolBars()
 {
-    m_toolBar = createToolBar("ToolBar1", this);
-    m_navigator = new RecordNavigator(m_tbClientes, this);
-    m_navigator->setObjectName(QStringLiteral("DBNavigator1"));
-    m_navigator->setHints({QStringLiteral("Primeiro"), QStringLiteral("Anterior"), QStringLiteral("Próximo"),
-                           QStringLiteral("Último")});
-    m_toolBar->layout()->addWidget(m_navigator);
-    m_btIncluir = addToolButton(m_toolBar, "btIncluir", QStringLiteral("F8 - Incluir"),
-                                QStringLiteral("Incluir paciente"));
-    m_btExcluir = addToolButton(m_toolBar, "btExcluir", QStringLiteral("Excluir"), QStringLiteral("Excluir paciente"));
-    m_btAlterar = addToolButton(m_toolBar, "btAlterar", QStringLiteral("Alterar"),
-                                QStringLiteral("Alterar dados do paciente"));
-    m_btSalvar = addToolButton(m_toolBar, "btSalvar", QStringLiteral("F12 - Salvar"),
-                               QStringLiteral("Gravar dados do paciente"));
-    m_btCancelar = addToolButton(m_toolBar, "btCancelar", QStringLiteral("F7 - Cancelar"),
-                                 QStringLiteral("Cancelar inclusão/alteração de dados do paciente"));
-    m_btAgenda = addToolButton(m_toolBar, "btAgenda", QStringLiteral("Agenda"), QStringLiteral("Agenda de visitas"));
-    m_btAnamI = addToolButton(m_toolBar, "btAnamI", QStringLiteral("F5 - Anamnese I"), QStringLiteral("Anamnese I"));
-    m_btAnamII = addToolButton(m_toolBar, "btAnamII", QStringLiteral("F6 - Anamnese II"),
-                               QStringLiteral("Anamnese II"));
-    m_btPRM = addToolButton(m_toolBar, "btPRM", QStringLiteral("PRM"), QStringLiteral("PRM"));
-    m_btCRM = addToolButton(m_toolBar, "btCRM", QStringLiteral("F11 - CRM"), QStringLiteral("CRM"));
-    m_btImprimir = addToolButton(m_toolBar, "btImprimir", QStringLiteral("Imprimir"),
-                                 QStringLiteral("Impressão de relatórios"));
-    m_btFechar = addToolButton(m_toolBar, "btFechar", QStringLiteral("Fechar"), QStringLiteral("Fechar janela"));
+    using Layouting::toolButton;
+    m_toolBar = Layouting::buttonRow("ToolBar1", this);
+    if (m_tbClientes)
+        m_binder = new FieldBinder(m_tbClientes, this);
+    m_record = new RecordTab(
+        m_tbClientes, m_binder,
+        {{{QStringLiteral("btIncluir"), QStringLiteral("F8 - Incluir"), QStringLiteral("Incluir paciente")},
+          {QStringLiteral("btExcluir"), QStringLiteral("Excluir"), QStringLiteral("Excluir paciente")},
+          {QStringLiteral("btAlterar"), QStringLiteral("Alterar"), QStringLiteral("Alterar dados do paciente")},
+          {QStringLiteral("btSalvar"), QStringLiteral("F12 - Salvar"), QStringLiteral("Gravar dados do paciente")},
+          {QStringLiteral("btCancelar"), QStringLiteral("F7 - Cancelar"),
+           QStringLiteral("Cancelar inclusão/alteração de dados do paciente")},
+          {}}},
+        this, m_toolBar);
+    m_record->navigator()->setObjectName(QStringLiteral("DBNavigator1"));
+    m_record->setRowName(QStringLiteral("o paciente"));
+    m_record->setRowInUseText(RecordInUse);
+    const auto opens = [this](const QString &name, const QString &caption, const QString &hint) {
+        return m_record->addButton(name, caption, hint, [this, name] { openFromButton(name); });
+    };
+    opens(QStringLiteral("btAgenda"), QStringLiteral("Agenda"), QStringLiteral("Agenda de visitas"));
+    m_btAnamI = opens(QStringLiteral("btAnamI"), QStringLiteral("F5 - Anamnese I"), QStringLiteral("Anamnese I"));
+    m_btAnamII = opens(QStringLiteral("btAnamII"), QStringLiteral("F6 - Anamnese II"), QStringLiteral("Anamnese II"));
+    opens(QStringLiteral("btPRM"), QStringLiteral("PRM"), QStringLiteral("PRM"));
+    m_btCRM = opens(QStringLiteral("btCRM"), QStringLiteral("F11 - CRM"), QStringLiteral("CRM"));
+    opens(QStringLiteral("btImprimir"), QStringLiteral("Imprimir"), QStringLiteral("Impressão de relatórios"));
+    m_record->addButton(QStringLiteral("btFechar"), QStringLiteral("Fechar"), QStringLiteral("Fechar janela"),
+                        [this] { m_keys->closeWindow(); });
 
-    m_smallButtons = createToolBar("ToolBar2", this);
-    m_btCalendario = addToolButton(m_smallButtons, "btCalendario", QStringLiteral("(F2)"), QStringLiteral("Calendário"));
-    m_btCalculadora = addToolButton(m_smallButtons, "btCalculadora", QStringLiteral("(F3)"),
-                                    QStringLiteral("Calculadora"));
-    m_btAvisos = addToolButton(m_smallButtons, "btAvisos", QStringLiteral("(F4)"), QStringLiteral("Quadro de avisos"));
-    m_btCEP = addToolButton(m_smallButtons, "btCEP", QStringLiteral("CEP's (F9)"), QStringLiteral("Procurar CEP"));
-
-    connect(m_btIncluir, &QToolButton::clicked, this, &TFormCli::btIncluirClick);
-    connect(m_btExcluir, &QToolButton::clicked, this, &TFormCli::btExcluirClick);
-    connect(m_btAlterar, &QToolButton::clicked, this, &TFormCli::btAlterarClick);
-    connect(m_btSalvar, &QToolButton::clicked, this, &TFormCli::btSalvarClick);
-    connect(m_btCancelar, &QToolButton::clicked, this, &TFormCli::btCancelarClick);
-    connect(m_btFechar, &QToolButton::clicked, this, [this] { m_keys->closeWindow(); });
+    m_smallButtons = Layouting::buttonRow("ToolBar2", this);
+    m_btCalendario = toolButton(QStringLiteral("btCalendario"), QStringLiteral("(F2)"), QStringLiteral("Calendário"),
+                                m_smallButtons);
+    m_btCalculadora = toolButton(QStringLiteral("btCalculadora"), QStringLiteral("(F3)"),
+                                 QStringLiteral("Calculadora"), m_smallButtons);
+    m_btAvisos = toolButton(QStringLiteral("btAvisos"), QStringLiteral("(F4)"), QStringLiteral("Quadro de avisos"),
+                            m_smallButtons);
+    m_btCEP = toolButton(QStringLiteral("btCEP"), QStringLiteral("CEP's (F9)"), QStringLiteral("Procurar CEP"),
+                         m_smallButtons);
     connect(m_btCalendario, &QToolButton::clicked, this, &TFormCli::btCalendarioClick);
     connect(m_btCalculadora, &QToolButton::clicked, this, [] { ExternalPrograms::startCalculator(); });
     connect(m_btCEP, &QToolButton::clicked, this, &TFormCli::btCEPClick);
-    for (QToolButton *button : {m_btAgenda, m_btAnamI, m_btAnamII, m_btPRM, m_btCRM, m_btImprimir, m_btAvisos})
-        connect(button, &QToolButton::clicked, this, [this, button] { openFromButton(button->objectName()); });
-
-    m_states = new RecordButtons(this);
-    m_states->addBrowsing({m_navigator, m_btIncluir, m_btExcluir, m_btAlterar, m_btAgenda, m_btAnamI, m_btAnamII,
-                           m_btPRM, m_btCRM, m_btImprimir, m_btFechar});
-    m_states->addEditing({m_btSalvar, m_btCancelar});
+    connect(m_btAvisos, &QToolButton::clicked, this, [this] { openFromButton(QStringLiteral("btAvisos")); });
 }
 
 void TFormCli::openFromButton(const QString &buttonObjectName)
@@ -228,9 +188,8 @@ void TFormCli::createFields()
 
 void TFormCli::bindFields()
 {
-    if (!m_tbClientes)
+    if (!m_binder)
         return;
-    m_binder = new FieldBinder(m_tbClientes, this);
     m_binder->bindLineEdit(m_dbCliente, QStringLiteral("Cliente"));
     m_binder->bindLineEdit(m_dbCodCliente, QStringLiteral("CodCliente"))->setAlwaysReadOnly(true);
     m_binder->bindDateEdit(m_dbNascimento, QStringLiteral("Nascimento"));
@@ -330,10 +289,10 @@ void TFormCli::setUpKeys()
     m_keys->bindKey(Qt::Key_F9, m_btCEP);
     m_keys->bindKey(Qt::Key_F5, m_btAnamI);
     m_keys->bindKey(Qt::Key_F6, m_btAnamII);
-    m_keys->bindKey(Qt::Key_F7, m_btCancelar);
-    m_keys->bindKey(Qt::Key_F8, m_btIncluir);
+    m_record->bindKey(m_keys, RecordTab::Cancelar, Qt::Key_F7);
+    m_record->bindKey(m_keys, RecordTab::Incluir, Qt::Key_F8);
     m_keys->bindKey(Qt::Key_F11, m_btCRM);
-    m_keys->bindKey(Qt::Key_F12, m_btSalvar);
+    m_record->bindKey(m_keys, RecordTab::Gravar, Qt::Key_F12);
 }
 
 void TFormCli::showEvent(QShowEvent *event)
@@ -354,8 +313,8 @@ void TFormCli::firstShow()
         frame->move(0, 0);
     if (!m_tbClientes)
         return;
-    if (AppContext::instance().NovoPaciente) {
-        btIncluirClick();
+    if (m_opening == Opening::NewPatient) {
+        m_record->incluir();
         return;
     }
     if (!m_tbClientes->value(QStringLiteral("Hipersensibilidade")).toString().trimmed().isEmpty())
@@ -435,65 +394,37 @@ void TFormCli::refuseCpf(const QString &message)
     m_checkingField = false;
 }
 
-void TFormCli::btIncluirClick()
+void TFormCli::setUpRecordSteps()
 {
-    if (!m_tbClientes)
-        return;
-    m_states->setState(RecordButtons::Editing);
-    m_dbCliente->setFocus();
-    if (!m_tbClientes->insert()) {
-        MostraFalha(QStringLiteral("incluir o paciente"), m_tbClientes->lastError().text, this);
-        m_states->setState(RecordButtons::Browsing);
-    }
+    RecordTab::Steps &steps = m_record->steps();
+    steps.editing = [this](bool including) {
+        if (!including)
+            return;
+        // Not a field the user left: the new patient starts at the name.
+        m_checkingField = true;
+        m_dbCliente->setFocus();
+        m_checkingField = false;
+    };
+    steps.beforePost = [this] { return checkBeforeSave(); };
 }
 
-void TFormCli::btAlterarClick()
+bool TFormCli::checkBeforeSave()
 {
-    if (!m_tbClientes || !editGuarded(*m_tbClientes, RecordInUse, this))
-        return;
-    m_states->setState(RecordButtons::Editing);
-}
-
-void TFormCli::btSalvarClick()
-{
-    if (!isEditing() || !m_binder->commit())
-        return;
     if (m_tbClientes->value(QStringLiteral("Cliente")).toString().trimmed().isEmpty()) {
         Mensagem(QStringLiteral("Preencha o campo NOME !"), this);
-        return;
+        return false;
     }
     if (m_tbClientes->value(QStringLiteral("Tel1")).toString().trimmed().isEmpty()
         && m_tbClientes->value(QStringLiteral("Tel2")).toString().trimmed().isEmpty()) {
         Mensagem(QStringLiteral("Preencha ao menos um telefone de contato !"), this);
-        return;
+        return false;
     }
     if (m_tbClientes->state() == TableCursor::State::Insert
         && !m_tbClientes->setValue(QStringLiteral("DataCadastro"), Clock::today())) {
         MostraFalha(QStringLiteral("gravar a data de cadastro"), m_tbClientes->lastError().text, this);
-        return;
+        return false;
     }
-    if (!m_tbClientes->post()) {
-        MostraFalha(QStringLiteral("gravar o paciente"), m_tbClientes->lastError().text, this);
-        return;
-    }
-    m_states->setState(RecordButtons::Browsing);
-    AppContext::instance().NovoPaciente = false;
-}
-
-void TFormCli::btCancelarClick()
-{
-    if (m_tbClientes)
-        m_tbClientes->cancel();
-    m_states->setState(RecordButtons::Browsing);
-    AppContext::instance().NovoPaciente = false;
-}
-
-void TFormCli::btExcluirClick()
-{
-    if (!m_tbClientes || ConfirmaExclusao(this) != QMessageBox::Yes)
-        return;
-    if (!m_tbClientes->deleteRecord())
-        MostraFalha(QStringLiteral("excluir o paciente"), m_tbClientes->lastError().text, this);
+    return true;
 }
 
 void TFormCli::btCalendarioClick()
@@ -503,16 +434,15 @@ void TFormCli::btCalendarioClick()
 
 void TFormCli::btCEPClick()
 {
-    (new TFormCEP(this))->show();
+    (new TFormCEP(m_database, m_tbClientes, this))->show();
 }
 
 void TFormCli::closeEvent(QCloseEvent *event)
 {
+    // A patient being included or altered is not stored.
     if (isEditing())
-        m_tbClientes->cancel();
-    AppContext::instance().NovoPaciente = false;
-    for (TableCursor *table : {m_tbSexo, m_tbEstCivil, m_tbTipos})
-        table->close();
+        m_record->abandon();
+    m_tables.close();
     m_mainToolBar.restore();
     QWidget::closeEvent(event);
 }

@@ -1,10 +1,12 @@
 #pragma once
 
+#include "forms/CursorSet.h"
 #include "kit/MainToolBarSuspender.h"
 
 #include <QPointer>
 #include <QWidget>
 
+class Database;
 class FieldBinder;
 class KeyPreview;
 class QCheckBox;
@@ -12,8 +14,7 @@ class QComboBox;
 class QLineEdit;
 class QPlainTextEdit;
 class QToolButton;
-class RecordButtons;
-class RecordNavigator;
+class RecordTab;
 class TableCursor;
 
 // The patient registry: shows and edits the current patient, the search window's cursor on Clientes, so
@@ -24,7 +25,9 @@ class TFormCli : public QWidget
     Q_OBJECT
 
 public:
-    explicit TFormCli(QWidget *parent = nullptr);
+    // Opened on the search window's patient cursor, showing its current patient or starting a new one.
+    enum class Opening { CurrentPatient, NewPatient };
+    TFormCli(Database &database, TableCursor *clientes, Opening opening, QWidget *parent = nullptr);
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -37,7 +40,8 @@ private:
     void bindFields();
     void createLayout();
     void setUpKeys();
-    QToolButton *addToolButton(QWidget *toolBar, const char *name, const QString &caption, const QString &hint);
+    void setUpRecordSteps();
+    bool checkBeforeSave();
 
     void firstShow();
     void showAge();
@@ -48,38 +52,26 @@ private:
     void refuseCpf(const QString &message);
     bool isEditing() const;
 
-    void btIncluirClick();
-    void btAlterarClick();
-    void btSalvarClick();
-    void btCancelarClick();
-    void btExcluirClick();
     void btCalendarioClick();
     void btCEPClick();
     void openFromButton(const QString &buttonObjectName);
 
+    Database &m_database;
     QPointer<TableCursor> m_tbClientes;
+    const Opening m_opening;
+    CursorSet m_tables;
     TableCursor *m_tbSexo = nullptr;
     TableCursor *m_tbEstCivil = nullptr;
     TableCursor *m_tbTipos = nullptr;
     FieldBinder *m_binder = nullptr;
-    RecordButtons *m_states = nullptr;
+    RecordTab *m_record = nullptr;
     KeyPreview *m_keys = nullptr;
 
     QWidget *m_toolBar = nullptr;
     QWidget *m_smallButtons = nullptr;
-    RecordNavigator *m_navigator = nullptr;
-    QToolButton *m_btIncluir = nullptr;
-    QToolButton *m_btExcluir = nullptr;
-    QToolButton *m_btAlterar = nullptr;
-    QToolButton *m_btSalvar = nullptr;
-    QToolButton *m_btCancelar = nullptr;
-    QToolButton *m_btAgenda = nullptr;
     QToolButton *m_btAnamI = nullptr;
     QToolButton *m_btAnamII = nullptr;
-    QToolButton *m_btPRM = nullptr;
     QToolButton *m_btCRM = nullptr;
-    QToolButton *m_btImprimir = nullptr;
-    QToolButton *m_btFechar = nullptr;
     QToolButton *m_btCalendario = nullptr;
     QToolButton *m_btCalculadora = nullptr;
     QToolButton *m_btAvisos = nullptr;

@@ -53,16 +53,15 @@ QLineEdit *createSearchField(const char *name, int maxLength, QWidget *parent)
 
 } // namespace
 
-TFormProcurar::TFormProcurar(QWidget *parent)
+TFormProcurar::TFormProcurar(Database &database, QWidget *parent)
     : QWidget(parent)
+    , m_database(database)
 {
     setObjectName(QStringLiteral("FormProcurar"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Procurar pacientes"));
 
-    Database *database = Database::current();
-    Q_ASSERT(database);
-    m_tbClientes = new TableCursor(*database, QStringLiteral("Clientes"), this);
+    m_tbClientes = new TableCursor(database, QStringLiteral("Clientes"), this);
     m_tbClientes->setObjectName(QStringLiteral("tbClientes"));
     if (!m_tbClientes->open())
         MostraFalha(QStringLiteral("abrir a tabela de pacientes"), m_tbClientes->lastError().text, this);
@@ -152,7 +151,7 @@ void TFormProcurar::createControls()
     m_keys = new KeyPreview(this);
     m_keys->bindKey(Qt::Key_F8, m_btNovoPaciente);
     m_keys->bindKey(Qt::Key_F9, m_btNovaProcura);
-    m_keys->setEnterAction(m_grid, [this] { openRegistry(); });
+    m_keys->setEnterAction(m_grid, [this] { openRegistry(TFormCli::Opening::CurrentPatient); });
     for (QWidget *field : {m_edProcTel, m_edProcNome, m_edProcEnd, m_edProcCod})
         m_keys->setEnterFocus(field, m_grid);
     m_keys->addArrowRing({m_edProcTel, m_edProcCod, m_edProcNome, m_edProcEnd});
@@ -315,16 +314,15 @@ void TFormProcurar::btNovaProcuraClick()
 
 void TFormProcurar::btNovoPacienteClick()
 {
-    AppContext::instance().NovoPaciente = true;
-    openRegistry();
+    openRegistry(TFormCli::Opening::NewPatient);
 }
 
 void TFormProcurar::GridDblClick()
 {
-    openRegistry();
+    openRegistry(TFormCli::Opening::CurrentPatient);
 }
 
-void TFormProcurar::openRegistry()
+void TFormProcurar::openRegistry(TFormCli::Opening opening)
 {
     if (m_registry)
         return;
@@ -332,7 +330,7 @@ void TFormProcurar::openRegistry()
     frame()->hide();
     TFormTervane *mainWindow = AppContext::instance().mainWindow();
     QMdiArea *area = m_frame ? m_frame->mdiArea() : nullptr;
-    auto registry = new TFormCli(area ? static_cast<QWidget *>(mainWindow) : this);
+    auto registry = new TFormCli(m_database, m_tbClientes, opening, area ? static_cast<QWidget *>(mainWindow) : this);
     registry->setAttribute(Qt::WA_DeleteOnClose);
     m_registry = registry;
     connect(registry, &QObject::destroyed, this, &TFormProcurar::registryClosed);

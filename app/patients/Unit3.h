@@ -1,11 +1,13 @@
 #pragma once
 
 #include "kit/MainToolBarSuspender.h"
+#include "patients/Unit2.h"
 
 #include <QPointer>
 #include <QWidget>
 
 class CursorGridModel;
+class Database;
 class KeyPreview;
 class QLabel;
 class QLineEdit;
@@ -13,7 +15,6 @@ class QMdiSubWindow;
 class QPushButton;
 class QTableView;
 class TableCursor;
-class TFormCli;
 
 // The entry to all patient work: lists the patients, finds one by telephone, name, address or code and
 // opens the registry on it or on a new patient. Its cursor on Clientes is the program's current patient
@@ -22,7 +23,7 @@ class TFormProcurar : public QWidget
 {
     Q_OBJECT
 public:
-    explicit TFormProcurar(QWidget *parent = nullptr);
+    explicit TFormProcurar(Database &database, QWidget *parent = nullptr);
     ~TFormProcurar() override;
 
     TableCursor *tbClientes() const { return m_tbClientes; }
@@ -56,9 +57,10 @@ private:
     void btFecharClick();
     void GridDblClick();
     void GridCtrlDelete();
-    void openRegistry();
+    void openRegistry(TFormCli::Opening opening);
     void registryClosed();
 
+    Database &m_database;
     TableCursor *m_tbClientes = nullptr;
     CursorGridModel *m_dsClientes = nullptr;
     KeyPreview *m_keys = nullptr;

@@ -5,6 +5,7 @@
 #include "forms/CursorGridModel.h"
 #include "forms/FieldBinder.h"
 #include "forms/RecordNavigator.h"
+#include "forms/RecordTab.h"
 #include "kit/Accessibility.h"
 #include "kit/Clock.h"
 #include "kit/FormLayout.h"
@@ -59,17 +60,15 @@ TFormPRM::TFormPRM(Database &database, TableCursor *patient, QWidget *parent)
     : QWidget(parent)
     , m_database(database)
     , m_patient(patient)
+    , m_tables(database, this)
 {
     setObjectName(QStringLiteral("FormPRM"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("PRM - Problemas Relacionados a Medicamentos"));
 
-    m_tbPRM = new TableCursor(database, QStringLiteral("PRM"), this);
-    m_tbPRM->setObjectName(QStringLiteral("tbPRM"));
-    for (int page = 1; page <= PrmStore::PageCount; ++page) {
-        m_pages[page - 1] = new TableCursor(database, PrmStore::pageTable(page), this);
-        m_pages[page - 1]->setObjectName(QStringLiteral("tb") + PrmStore::pageTable(page));
-    }
+    m_tbPRM = m_tables.add(QStringLiteral("PRM"));
+    for (int page = 1; page <= PrmStore::PageCount; ++page)
+        m_pages[page - 1] = m_tables.add(PrmStore::pageTable(page));
     openTables();
     createControls();
     createPages();
@@ -84,17 +83,11 @@ void TFormPRM::openTables()
     const int code = m_patient ? m_patient->value(CodCliente).toInt() : 0;
     m_tbPRM->setFilter(QStringLiteral("CodCliente = %1").arg(code));
     m_tbPRM->setFiltered(true);
-    bool ok = m_tbPRM->open();
     for (TableCursor *page : m_pages) {
-        ok = ok && page->setOrderByFields(Questionario) && page->setMasterLink(m_tbPRM, Questionario, Questionario)
-             && page->open();
-        if (!ok) {
-            MostraFalha(QStringLiteral("abrir os questionários do paciente"), page->lastError().text, this);
-            return;
-        }
+        page->setOrderByFields(Questionario);
+        page->setMasterLink(m_tbPRM, Questionario, Questionario);
     }
-    if (!ok)
-        MostraFalha(QStringLiteral("abrir os questionários do paciente"), m_tbPRM->lastError().text, this);
+    m_tables.open(this);
     connect(m_tbPRM, &TableCursor::currentRowChanged, this, &TFormPRM::headerRowChanged);
 }
 
@@ -114,30 +107,6 @@ void TFormPRM::createControls()
     m_PageControl1->setObjectName(QStringLiteral("PageControl1"));
     m_estudos = new QWidget(this);
     m_estudos->setObjectName(QStringLiteral("TabSheet1"));
-
-    m_toolBar = new QToolBar(m_estudos);
-    m_toolBar->setObjectName(QStringLiteral("ToolBar1"));
-    m_toolBar->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    m_btNav = new RecordNavigator(m_tbPRM, m_estudos);
-    m_btNav->setObjectName(QStringLiteral("btNav"));
-    m_btNav->setHints({QStringLiteral("Primeiro"), QStringLiteral("Anterior"), QStringLiteral("Próximo"),
-                       QStringLiteral("Último")});
-    m_toolBar->addWidget(m_btNav);
-    m_btIncluir = addToolButton("btIncluir", QStringLiteral("Incluir"), QStringLiteral("Incluir"),
-                                &TFormPRM::btIncluirClick);
-    m_btExcluir = addToolButton("btExcluir", QStringLiteral("Excluir"), QStringLiteral("Excluir"),
-                                &TFormPRM::btExcluirClick);
-    m_btAlterar = addToolButton("btAlterar", QStringLiteral("Alterar"), QStringLiteral("Alterar"),
-                                &TFormPRM::btAlterarClick);
-    m_btGravar = addToolButton("btGravar", QStringLiteral("Gravar"), QStringLiteral("Gravar"),
-                               &TFormPRM::btGravarClick);
-    m_btCancelar = addToolButton("btCancelar", QStringLiteral("Cancelar"), QStringLiteral("Cancelar"),
-                                 &TFormPRM::btCancelarClick);
-    m_toolBar->addSeparator();
-    m_btImprimir = addToolButton("btImprimir", QStringLiteral("Imprimir"), QStringLiteral("Imprimir questionário"),
-                                 &TFormPRM::btImprimirClick);
-    m_btStatus = addToolButton("btStatus", QStringLiteral("Status"), QStringLiteral("Trocar status do questionário"),
-                               &TFormPRM::btStatusClick);
 
     m_headerBinder = new FieldBinder(m_tbPRM, this);
     m_dbQuestionario = new QLineEdit(m_estudos);
@@ -180,14 +149,28 @@ void TFormPRM::createControls()
     m_grid->setColumnWidth(3, m_grid->fontMetrics().horizontalAdvance(QStringLiteral("Em andamento")) + 40);
     GridWidth::showAllColumns(m_grid);
 
-    m_states = new RecordButtons(this);
-    m_states->addBrowsing({m_btNav, m_btIncluir, m_btExcluir, m_btAlterar, m_btImprimir, m_btStatus});
+    m_record = new RecordTab(m_tbPRM, m_headerBinder,
+                             {{{QStringLiteral("btIncluir"), QStringLiteral("Incluir"), QStringLiteral("Incluir")},
+                               {QStringLiteral("btExcluir"), QStringLiteral("Excluir"), QStringLiteral("Excluir")},
+                               {QStringLiteral("btAlterar"), QStringLiteral("Alterar"), QStringLiteral("Alterar")},
+                               {QStringLiteral("btGravar"), QStringLiteral("Gravar"), QStringLiteral("Gravar")},
+                               {QStringLiteral("btCancelar"), QStringLiteral("Cancelar"), QStringLiteral("Cancelar")},
+                               {}}},
+                             this);
+    m_record->toolBar()->setObjectName(QStringLiteral("ToolBar1"));
+    m_record->navigator()->setObjectName(QStringLiteral("btNav"));
+    m_record->setRowName(QStringLiteral("o questionário"));
+    m_record->addSeparator();
+    m_record->addButton(QStringLiteral("btImprimir"), QStringLiteral("Imprimir"),
+                        QStringLiteral("Imprimir questionário"), [this] { printQuestionnaire(); });
+    m_record->addButton(QStringLiteral("btStatus"), QStringLiteral("Status"),
+                        QStringLiteral("Trocar status do questionário"), [this] { btStatusClick(); });
     // Moving to another row would store the header on its own, without its pages.
-    m_states->addBrowsing({m_grid});
-    m_states->addEditing({m_btGravar, m_btCancelar});
-    connect(m_states, &RecordButtons::stateChanged, this,
+    m_record->states()->addBrowsing({m_grid});
+    connect(m_record->states(), &RecordButtons::stateChanged, this,
             [this](RecordButtons::State state) { m_dbDataEstudo->setReadOnly(state == RecordButtons::Browsing); });
     m_dbDataEstudo->setReadOnly(true);
+    setUpRecordSteps();
 
     m_keys = new KeyPreview(this);
     connect(m_BitBtn3, &QPushButton::clicked, m_keys, &KeyPreview::closeWindow);
@@ -225,7 +208,7 @@ void TFormPRM::createLayout()
 {
     using namespace Layouting;
     Column{
-        Row{m_toolBar, Stretch()},
+        Row{m_record->toolBar(), Stretch()},
         Row{"Questionário:", m_dbQuestionario, "Data:", m_dbDataEstudo, "Hora:", m_dbHoraQuestionario, Stretch()},
         m_grid,
     }.attachTo(m_estudos);
@@ -235,19 +218,6 @@ void TFormPRM::createLayout()
         m_PageControl1,
     }.attachTo(this);
     Accessibility::nameControls(this);
-}
-
-QToolButton *TFormPRM::addToolButton(const char *name, const QString &caption, const QString &hint,
-                                     void (TFormPRM::*handler)())
-{
-    auto button = new QToolButton(m_toolBar);
-    button->setObjectName(QLatin1String(name));
-    button->setText(caption);
-    button->setToolTip(hint);
-    button->setFocusPolicy(Qt::NoFocus);
-    m_toolBar->addWidget(button);
-    connect(button, &QToolButton::clicked, this, handler);
-    return button;
 }
 
 void TFormPRM::showPatient()
@@ -283,36 +253,46 @@ void TFormPRM::setIncluding(bool including)
     m_dbQuestionario->setEnabled(!including);
 }
 
-void TFormPRM::btIncluirClick()
+void TFormPRM::setUpRecordSteps()
 {
-    if (!m_tbPRM->insert()) {
-        MostraFalha(QStringLiteral("incluir o questionário"), m_tbPRM->lastError().text, this);
-        return;
-    }
-    m_states->setState(RecordButtons::Editing);
-    setIncluding(true);
-    m_tbPRM->setValue(CodCliente, m_patient ? m_patient->value(CodCliente) : QVariant());
-    m_tbPRM->setValue(QStringLiteral("HoraEstudo"), Clock::now().time().toString(QStringLiteral("hh:mm")));
-    m_dbDataEstudo->setDate(Clock::today());
-    m_dbDataEstudo->setFocus();
+    RecordTab::Steps &steps = m_record->steps();
+    steps.inserted = [this] {
+        return m_tbPRM->setValue(CodCliente, m_patient ? m_patient->value(CodCliente) : QVariant())
+               && m_tbPRM->setValue(QStringLiteral("HoraEstudo"), Clock::now().time().toString(QStringLiteral("hh:mm")));
+    };
+    steps.editing = [this](bool including) {
+        setIncluding(including);
+        if (!including) {
+            m_dbQuestionario->setFocus();
+            return;
+        }
+        m_dbDataEstudo->setDate(Clock::today());
+        m_dbDataEstudo->setFocus();
+    };
+    steps.post = [this] { return storeHeader(); };
+    steps.saved = [this] {
+        setIncluding(false);
+        m_dbQuestionario->setFocus();
+    };
+    steps.cancelled = [this] {
+        headerRowChanged();
+        setIncluding(false);
+        m_dbQuestionario->setFocus();
+    };
+    steps.emptyEdit = [] {};
+    steps.emptyDelete = [] {};
+    steps.remove = [this] {
+        QString why;
+        if (PrmStore::deleteQuestionnaire(m_database, *m_tbPRM, m_pages, &why))
+            return true;
+        MostraFalha(QStringLiteral("excluir o questionário"), why, this);
+        return false;
+    };
 }
 
-void TFormPRM::btAlterarClick()
+// A new questionnaire is stored with its six pages at once; an altered one is its header row alone.
+bool TFormPRM::storeHeader()
 {
-    if (m_tbPRM->isEmpty())
-        return;
-    if (!m_tbPRM->edit()) {
-        MostraFalha(QStringLiteral("alterar o questionário"), m_tbPRM->lastError().text, this);
-        return;
-    }
-    m_states->setState(RecordButtons::Editing);
-    m_dbQuestionario->setFocus();
-}
-
-void TFormPRM::btGravarClick()
-{
-    if (!m_headerBinder->commit())
-        return;
     const QDate date = m_dbDataEstudo->date();
     const QVariant dataEstudo = date == NoDate ? QVariant() : QVariant(date);
     if (m_tbPRM->state() == TableCursor::State::Insert) {
@@ -322,41 +302,15 @@ void TFormPRM::btGravarClick()
             || !PrmStore::createQuestionnaire(m_database, *m_tbPRM, m_pages, &why)) {
             MostraFalha(QStringLiteral("gravar o questionário"), why.isEmpty() ? m_tbPRM->lastError().text : why, this);
             m_dbDataEstudo->setDate(date);
-            return;
+            return false;
         }
-    } else if (!m_tbPRM->setValue(DataEstudo, dataEstudo) || !m_tbPRM->post()) {
-        MostraFalha(QStringLiteral("gravar o questionário"), m_tbPRM->lastError().text, this);
-        return;
+        return true;
     }
-    m_states->setState(RecordButtons::Browsing);
-    setIncluding(false);
-    m_dbQuestionario->setFocus();
-}
-
-void TFormPRM::btCancelarClick()
-{
-    m_tbPRM->cancel();
-    m_headerBinder->revert();
-    headerRowChanged();
-    m_states->setState(RecordButtons::Browsing);
-    setIncluding(false);
-    m_dbQuestionario->setFocus();
-}
-
-void TFormPRM::btExcluirClick()
-{
-    if (m_tbPRM->isEmpty())
-        return;
-    if (ConfirmaExclusao(this) != QMessageBox::Yes)
-        return;
-    QString why;
-    if (!PrmStore::deleteQuestionnaire(m_database, *m_tbPRM, m_pages, &why))
-        MostraFalha(QStringLiteral("excluir o questionário"), why, this);
-}
-
-void TFormPRM::btImprimirClick()
-{
-    printQuestionnaire();
+    if (!m_tbPRM->setValue(DataEstudo, dataEstudo) || !m_tbPRM->post()) {
+        MostraFalha(QStringLiteral("gravar o questionário"), m_tbPRM->lastError().text, this);
+        return false;
+    }
+    return true;
 }
 
 void TFormPRM::printQuestionnaire()
@@ -445,7 +399,7 @@ void TFormPRM::focusFirstField(QWidget *page)
 
 bool TFormPRM::leaveTab(int tab)
 {
-    if (tab == Informacoes && m_states->isEditing())
+    if (tab == Informacoes && m_record->isEditing())
         return true;
     return storeTab(tab);
 }
@@ -472,9 +426,7 @@ void TFormPRM::closeEvent(QCloseEvent *event)
     }
     // An inclusion or alteration not confirmed with "Gravar" is not stored.
     m_tbPRM->cancel();
-    for (TableCursor *page : m_pages)
-        page->close();
-    m_tbPRM->close();
+    m_tables.close();
     m_mainToolBar.restore();
     QWidget::closeEvent(event);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "forms/CursorSet.h"
 #include "kit/MainToolBarSuspender.h"
 #include "prm/PrmStore.h"
 
@@ -17,11 +18,9 @@ class QPlainTextEdit;
 class QPushButton;
 class QTabWidget;
 class QTableView;
-class QToolBar;
 class QToolButton;
 class RadioGroupBinding;
-class RecordButtons;
-class RecordNavigator;
+class RecordTab;
 class TableCursor;
 
 // The drug-related-problem questionnaires of one patient (Dáder method): the list of the patient's
@@ -52,18 +51,12 @@ private:
     void createControls();
     void createPages();
     void createLayout();
-    QToolButton *addToolButton(const char *name, const QString &caption, const QString &hint,
-                               void (TFormPRM::*handler)());
+    void setUpRecordSteps();
     void showPatient();
     void headerRowChanged();
     void setIncluding(bool including);
 
-    void btIncluirClick();
-    void btAlterarClick();
-    void btGravarClick();
-    void btCancelarClick();
-    void btExcluirClick();
-    void btImprimirClick();
+    bool storeHeader();
     void btStatusClick();
     void SpeedButton1Click();
     void PageControl1Change(int index);
@@ -78,12 +71,13 @@ private:
 
     Database &m_database;
     QPointer<TableCursor> m_patient;
+    CursorSet m_tables;
     TableCursor *m_tbPRM = nullptr;
     PrmStore::Pages m_pages{};
     FieldBinder *m_headerBinder = nullptr;
     QList<FieldBinder *> m_pageBinders;
     QList<RadioGroupBinding *> m_radioGroups;
-    RecordButtons *m_states = nullptr;
+    RecordTab *m_record = nullptr;
     KeyPreview *m_keys = nullptr;
 
     QLineEdit *m_edCliente = nullptr;
@@ -95,15 +89,6 @@ private:
 
     QTabWidget *m_PageControl1 = nullptr;
     QWidget *m_estudos = nullptr;
-    QToolBar *m_toolBar = nullptr;
-    RecordNavigator *m_btNav = nullptr;
-    QToolButton *m_btIncluir = nullptr;
-    QToolButton *m_btExcluir = nullptr;
-    QToolButton *m_btAlterar = nullptr;
-    QToolButton *m_btGravar = nullptr;
-    QToolButton *m_btCancelar = nullptr;
-    QToolButton *m_btImprimir = nullptr;
-    QToolButton *m_btStatus = nullptr;
     QLineEdit *m_dbQuestionario = nullptr;
     QDateEdit *m_dbDataEstudo = nullptr;
     QLineEdit *m_dbHoraQuestionario = nullptr;

@@ -30,8 +30,9 @@ bool CursorSet::open(QWidget *messageOwner)
 
 void CursorSet::close()
 {
-    for (TableCursor *cursor : std::as_const(m_cursors)) {
-        if (cursor)
-            cursor->close();
+    // Details before their masters: they are added after them.
+    for (auto it = m_cursors.crbegin(); it != m_cursors.crend(); ++it) {
+        if (*it)
+            (*it)->close();
     }
 }

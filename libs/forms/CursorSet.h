@@ -11,9 +11,9 @@ class TableCursor;
 
 // The tables a window works on, each a cursor named "tb" + its table unless named otherwise, opened
 // together with one failure rule: the first table that cannot be opened is told as "Não foi possível
-// abrir a tabela <tabela>: <the engine's words>" and the window goes on with what it has; all of them
-// are closed together when the window goes. Orders, filters and master links are set on the cursors
-// between add() and open().
+// abrir a tabela <tabela>: <the engine's words>" and the window goes on with what it has. All of them are
+// closed together when the window goes, the last added first. Orders, filters and master links are set
+// on the cursors between add() and open().
 class CursorSet
 {
 public:

@@ -2,7 +2,9 @@
 
 #include "data/TableCursor.h"
 #include "forms/FieldBinder.h"
+#include "forms/GuardedEdit.h"
 #include "forms/RecordNavigator.h"
+#include "kit/FormLayout.h"
 #include "kit/KeyPreview.h"
 #include "kit/MostraFalha.h"
 #include "kit/RecordButtons.h"
@@ -10,6 +12,7 @@
 
 #include <QDate>
 #include <QDateEdit>
+#include <QLayout>
 #include <QStyle>
 #include <QToolBar>
 #include <QToolButton>
@@ -32,19 +35,20 @@ RecordTab::RecordTab(TableCursor *cursor, FieldBinder *binder, const ButtonNames
     , m_binder(binder)
     , m_owner(owner)
 {
-    createToolBar(names.at(Incluir) + QStringLiteral("Barra"), Qt::ToolButtonIconOnly);
+    createToolBar(names.at(Incluir) + QStringLiteral("Barra"), Qt::ToolButtonIconOnly, nullptr);
     for (int button = Incluir; button <= Imprimir; ++button)
         m_buttons[button] = createButton({names.at(button), QString(), Verbs.at(button)}, Pictures.at(button));
     finishButtons();
 }
 
-RecordTab::RecordTab(TableCursor *cursor, FieldBinder *binder, const ButtonSpecs &buttons, QWidget *owner)
+RecordTab::RecordTab(TableCursor *cursor, FieldBinder *binder, const ButtonSpecs &buttons, QWidget *owner,
+                     QWidget *buttonRow)
     : QObject(owner)
     , m_cursor(cursor)
     , m_binder(binder)
     , m_owner(owner)
 {
-    createToolBar(buttons.at(Incluir).name + QStringLiteral("Barra"), Qt::ToolButtonTextOnly);
+    createToolBar(buttons.at(Incluir).name + QStringLiteral("Barra"), Qt::ToolButtonTextOnly, buttonRow);
     for (int button = Incluir; button <= Imprimir; ++button) {
         if (!buttons.at(button).name.isEmpty())
             m_buttons[button] = createButton(buttons.at(button), -1);
@@ -52,33 +56,33 @@ RecordTab::RecordTab(TableCursor *cursor, FieldBinder *binder, const ButtonSpecs
     finishButtons();
 }
 
-void RecordTab::createToolBar(const QString &name, Qt::ToolButtonStyle style)
+void RecordTab::createToolBar(const QString &name, Qt::ToolButtonStyle style, QWidget *buttonRow)
 {
-    m_toolBar = new QToolBar(m_owner);
-    m_toolBar->setObjectName(name);
-    m_toolBar->setToolButtonStyle(style);
+    QToolBar *toolBar = nullptr;
+    if (buttonRow) {
+        m_toolBar = buttonRow;
+    } else {
+        m_toolBar = toolBar = new QToolBar(m_owner);
+        toolBar->setObjectName(name);
+        toolBar->setToolButtonStyle(style);
+    }
     m_navigator = new RecordNavigator(m_cursor, m_toolBar);
     m_navigator->setHints({QStringLiteral("Primeiro"), QStringLiteral("Anterior"), QStringLiteral("Próximo"),
                            QStringLiteral("Último")});
-    m_toolBar->addWidget(m_navigator);
-    if (style == Qt::ToolButtonIconOnly)
-        m_toolBar->addSeparator();
+    if (toolBar)
+        toolBar->addWidget(m_navigator);
+    else
+        m_toolBar->layout()->addWidget(m_navigator);
+    if (toolBar && style == Qt::ToolButtonIconOnly)
+        toolBar->addSeparator();
 }
 
 QToolButton *RecordTab::createButton(const ButtonSpec &spec, int picture)
 {
-    auto button = new QToolButton(m_toolBar);
-    button->setObjectName(spec.name);
-    button->setToolTip(spec.hint);
-    button->setAccessibleName(spec.hint);
-    if (spec.caption.isEmpty() && picture >= 0)
+    const bool drawn = spec.caption.isEmpty() && picture >= 0;
+    QToolButton *button = Layouting::toolButton(spec.name, drawn ? QString() : spec.caption, spec.hint, m_toolBar);
+    if (drawn)
         button->setIcon(m_owner->style()->standardIcon(QStyle::StandardPixmap(picture), nullptr, m_owner));
-    else
-        button->setText(spec.caption);
-    button->setAutoRaise(true);
-    // The fields keep the focus, so their exit checks run only when the user really leaves them.
-    button->setFocusPolicy(Qt::NoFocus);
-    m_toolBar->addWidget(button);
     return button;
 }
 
@@ -120,7 +124,10 @@ QToolButton *RecordTab::addButton(const QString &name, const QString &caption, c
 
 void RecordTab::addSeparator()
 {
-    m_toolBar->addSeparator();
+    if (auto toolBar = qobject_cast<QToolBar *>(m_toolBar))
+        toolBar->addSeparator();
+    else
+        m_toolBar->layout()->addItem(new QSpacerItem(8, 0, QSizePolicy::Fixed, QSizePolicy::Minimum));
 }
 
 void RecordTab::setHint(Button button, const QString &hint)
@@ -257,13 +264,11 @@ void RecordTab::alterar()
         return;
     // Editing an empty list would start a row without the page's fixed values: include it properly.
     if (m_cursor->isEmpty())
-        return incluir();
+        return m_steps.emptyEdit ? m_steps.emptyEdit() : incluir();
     if (!editCompanions())
         return;
-    if (!m_cursor->edit()) {
-        const QString text = m_cursor->lastError().text;
+    if (!editRow()) {
         cancelCompanions();
-        showFailure(QStringLiteral("alterar"), text);
         return;
     }
     setEditing(true, false);
@@ -271,6 +276,16 @@ void RecordTab::alterar()
     if (m_steps.editing)
         m_steps.editing(false);
     focus(m_editFocus);
+}
+
+bool RecordTab::editRow()
+{
+    if (!m_rowInUseText.isEmpty())
+        return editGuarded(*m_cursor, m_rowInUseText, m_owner);
+    if (m_cursor->edit())
+        return true;
+    showFailure(QStringLiteral("alterar"), m_cursor->lastError().text);
+    return false;
 }
 
 bool RecordTab::postRow()

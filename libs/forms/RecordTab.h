@@ -36,6 +36,10 @@ public:
     // A button shown with a caption; one without a name is left out (a window that does not print).
     struct ButtonSpec
     {
+        ButtonSpec() = default;
+        ButtonSpec(const QString &name, const QString &caption, const QString &hint)
+            : name(name), caption(caption), hint(hint)
+        {}
         QString name;
         QString caption;
         QString hint;
@@ -71,15 +75,20 @@ public:
         std::function<bool(const DataError &error)> postFailed;
         // "Excluir" on an empty list; without it the data layer says why nothing was deleted.
         std::function<void()> emptyDelete;
+        // "Alterar" on an empty list; without it a new row is included.
+        std::function<void()> emptyEdit;
     };
 
     // The buttons are created on `owner`'s tool bar; the binder's pending changes are written before a post.
     RecordTab(TableCursor *cursor, FieldBinder *binder, const ButtonNames &names, QWidget *owner);
-    // The same with caption buttons: a tool bar of texts, the keys they name written in them.
-    RecordTab(TableCursor *cursor, FieldBinder *binder, const ButtonSpecs &buttons, QWidget *owner);
+    // The same with caption buttons: a tool bar of texts, the keys they name written in them; or, given a
+    // button row (Layouting::buttonRow), the navigator and the buttons at its end.
+    RecordTab(TableCursor *cursor, FieldBinder *binder, const ButtonSpecs &buttons, QWidget *owner,
+              QWidget *buttonRow = nullptr);
 
     TableCursor *cursor() const { return m_cursor; }
-    QToolBar *toolBar() const { return m_toolBar; }
+    // The tool bar, or the button row the buttons were put in.
+    QWidget *toolBar() const { return m_toolBar; }
     RecordNavigator *navigator() const { return m_navigator; }
     // Null for a button the window left out.
     QToolButton *button(Button button) const { return m_buttons.at(button); }
@@ -95,6 +104,8 @@ public:
     // The rows in failure messages: with "o produto" a failed save reads "Não foi possível gravar o
     // produto: ..."; without it the data layer's own words are shown.
     void setRowName(const QString &rowName) { m_rowName = rowName; }
+    // A row that another workstation holds is told with this text instead of the data layer's words.
+    void setRowInUseText(const QString &text) { m_rowInUseText = text; }
 
     void setSteps(Steps steps) { m_steps = std::move(steps); }
     Steps &steps() { return m_steps; }
@@ -128,7 +139,8 @@ private:
         QPointer<FieldBinder> binder;
     };
 
-    void createToolBar(const QString &name, Qt::ToolButtonStyle style);
+    void createToolBar(const QString &name, Qt::ToolButtonStyle style, QWidget *buttonRow);
+    bool editRow();
     QToolButton *createButton(const ButtonSpec &spec, int picture);
     void finishButtons();
     bool editCompanions();
@@ -143,7 +155,7 @@ private:
     QPointer<TableCursor> m_cursor;
     QPointer<FieldBinder> m_binder;
     QWidget *m_owner;
-    QToolBar *m_toolBar = nullptr;
+    QWidget *m_toolBar = nullptr;
     RecordNavigator *m_navigator = nullptr;
     std::array<QToolButton *, 6> m_buttons{};
     RecordButtons *m_states = nullptr;
@@ -154,4 +166,5 @@ private:
     QPointer<QWidget> m_editFocus;
     QList<Companion> m_companions;
     QString m_rowName;
+    QString m_rowInUseText;
 };

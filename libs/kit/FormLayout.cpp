@@ -8,6 +8,8 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QToolBar>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace Layouting {
@@ -133,6 +135,33 @@ QPushButton *pushButton(const char *objectName, const QString &caption, QWidget 
     auto *button = new QPushButton(caption, parent);
     button->setObjectName(QLatin1String(objectName));
     button->setAutoDefault(false);
+    return button;
+}
+
+QWidget *buttonRow(const char *objectName, QWidget *parent)
+{
+    auto bar = new QWidget(parent);
+    bar->setObjectName(QLatin1String(objectName));
+    auto row = new QHBoxLayout(bar);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    row->setAlignment(Qt::AlignLeft);
+    return bar;
+}
+
+QToolButton *toolButton(const QString &objectName, const QString &caption, const QString &hint, QWidget *bar)
+{
+    auto button = new QToolButton(bar);
+    button->setObjectName(objectName);
+    button->setText(caption);
+    button->setToolTip(hint);
+    button->setAccessibleName(hint);
+    button->setAutoRaise(true);
+    button->setFocusPolicy(Qt::NoFocus);
+    if (auto toolBar = qobject_cast<QToolBar *>(bar))
+        toolBar->addWidget(button);
+    else if (bar->layout())
+        bar->layout()->addWidget(button);
     return button;
 }
 

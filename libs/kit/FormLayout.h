@@ -22,6 +22,7 @@ class QWidget;
 // In a Form a caption names the control that follows it (the label becomes its buddy, so the mnemonic
 // focuses it and it gives the control its accessible name); in a Row or Column a caption is a plain label.
 class QPushButton;
+class QToolButton;
 
 namespace Layouting {
 
@@ -92,6 +93,15 @@ QLabel *centredLabel(const QString &objectName, const QString &text, int pointSi
 
 // A push button that Enter never presses on its own: windows give Enter its own meaning.
 QPushButton *pushButton(const char *objectName, const QString &caption, QWidget *parent);
+
+// A row of buttons that always shows all of them (unlike a tool bar, which hides what does not fit), so the
+// window is never narrower than its buttons.
+QWidget *buttonRow(const char *objectName, QWidget *parent);
+
+// A flat button of a tool bar or a button row, added at its end: a caption, the hint as tool tip and
+// accessible name. It leaves the focus where it is, so a field's exit checks run only when the user really
+// leaves the field.
+QToolButton *toolButton(const QString &objectName, const QString &caption, const QString &hint, QWidget *bar);
 
 // A framed group around a layout, named after its title unless given a name.
 QGroupBox *group(const QString &title, const Layout &layout, const QString &objectName = {});

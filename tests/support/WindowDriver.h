@@ -26,7 +26,7 @@ public:
         if (window)
             show(window);
     }
-    ~WindowDriver() { delete m_window.data(); }
+    ~WindowDriver() { destroy(); }
     WindowDriver(const WindowDriver &) = delete;
     WindowDriver &operator=(const WindowDriver &) = delete;
 
@@ -37,6 +37,13 @@ public:
         m_window->show();
         m_active = QTest::qWaitForWindowActive(m_window);
         return m_active;
+    }
+
+    // Frees the window now, for a fixture whose cursors or database must outlive it.
+    void destroy()
+    {
+        delete m_window.data();
+        m_active = false;
     }
 
     bool isActive() const { return m_active; }

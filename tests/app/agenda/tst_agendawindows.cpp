@@ -129,7 +129,7 @@ private Q_SLOTS:
         QVERIFY(clientes.open() && !clientes.isEmpty());
         AppContext::instance().setTbClientes(&clientes);
         MessageBoxResponder boxes;
-        auto registry = new TFormCli;
+        auto registry = new TFormCli(m_test->database(), &clientes, TFormCli::Opening::CurrentPatient);
         QPointer<QMdiSubWindow> registryFrame = m_main->mdiArea()->addSubWindow(registry);
         registryFrame->setAttribute(Qt::WA_DeleteOnClose);
         registry->show();

@@ -44,7 +44,6 @@ public:
         if (m_clientes.state() != TableCursor::State::Browse)
             m_clientes.cancel();
         AppContext::instance().setTbClientes(nullptr);
-        AppContext::instance().OrigemProfSaude = 0;
         Database::setCurrent(nullptr);
     }
     ClinicalFixture(const ClinicalFixture &) = delete;

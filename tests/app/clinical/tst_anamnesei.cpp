@@ -350,7 +350,6 @@ private Q_SLOTS:
         });
         w.click("btProcurarMedico");
         QVERIFY(checked);
-        QCOMPARE(AppContext::instance().OrigemProfSaude, 1);
         QCOMPARE(w.window->tbDoencas()->state(), TableCursor::State::Browse);
         if (listed == 0)
             return;
@@ -442,7 +441,7 @@ private Q_SLOTS:
         QVERIFY(fixture.addPatient(QStringLiteral("JOSÉ")) > 0);
         TFormTervane mainWindow;
         ClinicalWindows::install(&mainWindow);
-        TFormCli registry;
+        TFormCli registry(database.database(), &fixture.clientes(), TFormCli::Opening::CurrentPatient);
         registry.show();
         const RegistryOpeners::Opener opener = RegistryOpeners::get(QStringLiteral("btAnamI"));
         QVERIFY(opener);

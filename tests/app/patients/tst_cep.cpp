@@ -2,6 +2,7 @@
 #include "frame/AppContext.h"
 #include "support/DataTestSupport.h"
 #include "support/KeyTyping.h"
+#include "support/WindowDriver.h"
 #include "kit/MessageBoxes.h"
 #include "data/PostalCodes.h"
 #include "data/TableCursor.h"
@@ -104,52 +105,27 @@ private:
     TableCursor m_cursor;
 };
 
-// The lookup window on the current database, shown and active; freed (if it has not closed itself)
-// before the database goes.
-class CepWindow
+// The lookup window on the database for the current patient (the search window's, if one is open), shown
+// and active; freed (if it has not closed itself) before the database goes.
+class CepWindow : public WindowDriver<TFormCEP>
 {
 public:
     explicit CepWindow(Database &database)
-    {
-        Database::setCurrent(&database);
-        m_window = new TFormCEP;
-        m_window->show();
-        m_active = QTest::qWaitForWindowActive(m_window);
-    }
-    ~CepWindow()
-    {
-        delete m_window.data();
-        Database::setCurrent(nullptr);
-    }
+        : WindowDriver(new TFormCEP(database, AppContext::instance().tbClientes()))
+    {}
 
-    bool isActive() const { return m_active; }
     bool isOpen()
     {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        return m_window && m_window->isVisible();
+        return window() && window()->isVisible();
     }
-    template<typename T = QWidget>
-    T *find(const char *name) const
-    {
-        return m_window->findChild<T *>(QLatin1String(name));
-    }
-    TableCursor *streets() const { return find<TableCursor>("tbLogradouros"); }
-    QTableView *grid() const { return find<QTableView>("GridLogradouros"); }
-    QString focusName() const
-    {
-        return QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString();
-    }
-    void key(Qt::Key key) const { QTest::keyClick(QApplication::focusWidget(), key); }
-    void type(const QString &text) const { typeText(QApplication::focusWidget(), text); }
+    TableCursor *streets() const { return find<TableCursor>(QStringLiteral("tbLogradouros")); }
+    QTableView *grid() const { return find<QTableView>(QStringLiteral("GridLogradouros")); }
     // Text shown in a column of the grid's current row.
     QString gridText(int column) const
     {
         return grid()->model()->index(grid()->currentIndex().row(), column).data().toString();
     }
-
-private:
-    QPointer<TFormCEP> m_window;
-    bool m_active = false;
 };
 
 #define OPEN_CEP_WINDOW(window, database)                                                            \

@@ -3,6 +3,7 @@
 #include "kit/Clock.h"
 #include "support/DataTestSupport.h"
 #include "support/KeyTyping.h"
+#include "support/WindowDriver.h"
 #include "kit/MessageBoxes.h"
 #include "data/PostalCodes.h"
 #include "kit/RotinasGerais.h"
@@ -69,11 +70,12 @@ int patientCount(Database &database)
 
 // The search window's part: the current-patient cursor in the application context, and the registry
 // on it, shown and active. Everything goes before the database does.
-class Registry
+class Registry : public WindowDriver<TFormCli>
 {
 public:
     explicit Registry(Database &database)
-        : m_clientes(database, QStringLiteral("Clientes"))
+        : m_database(database)
+        , m_clientes(database, QStringLiteral("Clientes"))
     {
         Database::setCurrent(&database);
         m_clientes.open();
@@ -81,9 +83,8 @@ public:
     }
     ~Registry()
     {
-        delete m_window;
+        destroy();
         AppContext::instance().setTbClientes(nullptr);
-        AppContext::instance().NovoPaciente = false;
         Database::setCurrent(nullptr);
     }
 
@@ -91,42 +92,19 @@ public:
 
     bool open(bool newPatient = false)
     {
-        AppContext::instance().NovoPaciente = newPatient;
-        m_window = new TFormCli;
-        m_window->show();
-        return QTest::qWaitForWindowActive(m_window);
+        return show(create(newPatient ? TFormCli::Opening::NewPatient : TFormCli::Opening::CurrentPatient));
     }
     // As the search window opens it inside the main frame.
     QMdiSubWindow *openIn(QMdiArea *area)
     {
-        m_window = new TFormCli;
-        QMdiSubWindow *frame = area->addSubWindow(m_window);
+        TFormCli *registry = create(TFormCli::Opening::CurrentPatient);
+        QMdiSubWindow *frame = area->addSubWindow(registry);
         frame->setAttribute(Qt::WA_DeleteOnClose);
         frame->move(200, 150);
-        m_window->show();
+        show(registry);
         return frame;
     }
 
-    TFormCli *window() const { return m_window; }
-    template<typename T = QWidget>
-    T *find(const QString &name) const
-    {
-        return m_window->findChild<T *>(name);
-    }
-    QLineEdit *edit(const QString &name) const { return find<QLineEdit>(name); }
-    void click(const QString &button) const { QTest::mouseClick(find<QAbstractButton>(button), Qt::LeftButton); }
-    QString focusName() const
-    {
-        return QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString();
-    }
-    void key(int key) const { QTest::keyClick(QApplication::focusWidget(), Qt::Key(key)); }
-    // Focuses a field without passing through the ones between.
-    void typeInto(const QString &field, const QString &text) const
-    {
-        QWidget *widget = find(field);
-        widget->setFocus();
-        typeText(widget, text);
-    }
     // The masked CPF is reached as the user does, from the field before it, so typing starts at its
     // first blank.
     void typeIntoCpf(const QString &text) const
@@ -138,26 +116,18 @@ public:
 
     bool buttonsAre(bool editing) const
     {
-        for (const QString &name : BrowsingButtons) {
-            if (find(name)->isEnabled() == editing)
-                return false;
-        }
-        for (const QString &name : EditingButtons) {
-            if (find(name)->isEnabled() != editing)
-                return false;
-        }
-        for (const QString &name : SmallButtons) {
-            if (!find(name)->isEnabled())
-                return false;
-        }
-        return true;
+        const QStringList &on = editing ? EditingButtons : BrowsingButtons;
+        const QStringList &off = editing ? BrowsingButtons : EditingButtons;
+        return enabledAre(on + SmallButtons, off);
     }
     bool isBrowsing() const { return buttonsAre(false); }
     bool isEditing() const { return buttonsAre(true); }
 
 private:
+    TFormCli *create(TFormCli::Opening opening) { return new TFormCli(m_database, &m_clientes, opening); }
+
+    Database &m_database;
     TableCursor m_clientes;
-    QPointer<TFormCli> m_window;
 };
 
 bool addStreet(Database &database, QString *error)
@@ -276,7 +246,7 @@ void tst_Cli::opensBrowsingOnTheCurrentPatient()
     for (const auto &[name, width] : widths)
         QVERIFY2(registry.edit(name)->maxLength() == width, name);
     // Typing while browsing changes nothing.
-    registry.typeInto("dbCliente", QStringLiteral("X"));
+    registry.typeIn("dbCliente", QStringLiteral("X"));
     QCOMPARE(registry.edit("dbCliente")->text(), QStringLiteral("MARIA DA SILVA"));
     QCOMPARE(registry.clientes().state(), TableCursor::State::Browse);
 
@@ -351,7 +321,6 @@ void tst_Cli::newPatientStartsInsertOnTheName()
     registry.key(Qt::Key_F7);
     QCOMPARE(registry.clientes().state(), TableCursor::State::Browse);
     QVERIFY(registry.isBrowsing());
-    QVERIFY(!AppContext::instance().NovoPaciente);
     QCOMPARE(registry.clientes().value("CodCliente").toInt(), pedro);
     QCOMPARE(registry.edit("dbCliente")->text(), QStringLiteral("PEDRO"));
     QCOMPARE(patientCount(db.database()), 2);
@@ -393,9 +362,9 @@ void tst_Cli::saveChecksInOrder()
     registry.key(Qt::Key_F8);
     QCOMPARE(registry.focusName(), QStringLiteral("dbCliente"));
     typeText(registry.edit("dbCliente"), name);
-    registry.typeInto("dbTel2", tel2);
-    registry.typeInto("dbTel1", tel1);
-    registry.typeInto("dbEmail", QStringLiteral("ana@exemplo.com.br"));
+    registry.typeIn("dbTel2", tel2);
+    registry.typeIn("dbTel1", tel1);
+    registry.typeIn("dbEmail", QStringLiteral("ana@exemplo.com.br"));
     boxes.clear(); // leaving an empty first telephone has its own box
     registry.key(Qt::Key_F12);
 
@@ -426,7 +395,7 @@ void tst_Cli::registrationDateSetOnlyOnFirstSave()
     MessageBoxResponder boxes;
     QVERIFY(registry.open(true));
     typeText(registry.edit("dbCliente"), QStringLiteral("ANA"));
-    registry.typeInto("dbTel1", QStringLiteral("2622-1234"));
+    registry.typeIn("dbTel1", QStringLiteral("2622-1234"));
     registry.click("btSalvar");
     QVERIFY(registry.isBrowsing());
     const int cod = registry.clientes().value("CodCliente").toInt();
@@ -436,7 +405,7 @@ void tst_Cli::registrationDateSetOnlyOnFirstSave()
     Clock::setNow(QDateTime(QDate(2025, 1, 2), QTime(9, 0)));
     registry.click("btAlterar");
     QVERIFY(registry.isEditing());
-    registry.typeInto("dbCliente", QStringLiteral(" SOUZA"));
+    registry.typeIn("dbCliente", QStringLiteral(" SOUZA"));
     registry.key(Qt::Key_F12);
     QVERIFY(registry.isBrowsing());
     const QVariantMap stored = storedPatient(db.database(), cod);
@@ -471,7 +440,7 @@ void tst_Cli::postalCodeRewrittenOnExit()
     MessageBoxResponder boxes;
     QVERIFY(registry.open());
     registry.click("btAlterar");
-    registry.typeInto("dbCEP", typed);
+    registry.typeIn("dbCEP", typed);
     registry.key(Qt::Key_Return);
     QCOMPARE(registry.focusName(), QStringLiteral("dbUF"));
     QCOMPARE(registry.edit("dbCEP")->text(), kept);
@@ -617,7 +586,7 @@ void tst_Cli::f8WhileEditingDoesNothing()
     MessageBoxResponder boxes;
     QVERIFY(registry.open());
     registry.click("btAlterar");
-    registry.typeInto("dbProfissao", QStringLiteral("professora"));
+    registry.typeIn("dbProfissao", QStringLiteral("professora"));
     registry.key(Qt::Key_F8);
     QCOMPARE(registry.clientes().state(), TableCursor::State::Edit);
     QVERIFY(registry.isEditing());
@@ -756,7 +725,7 @@ void tst_Cli::notesTypedInCapitalsAndEnterStartsALine()
     MessageBoxResponder boxes;
     QVERIFY(registry.open());
     registry.click("btAlterar");
-    registry.typeInto("dbInformacoesAdicionais", QStringLiteral("ação é 1ª"));
+    registry.typeIn("dbInformacoesAdicionais", QStringLiteral("ação é 1ª"));
     registry.key(Qt::Key_Return);
     typeText(registry.find("dbInformacoesAdicionais"), QStringLiteral("fim"));
     QCOMPARE(registry.focusName(), QStringLiteral("dbInformacoesAdicionais"));
@@ -803,12 +772,11 @@ void tst_Cli::escapeCancelsAPendingChange()
     MessageBoxResponder boxes;
     QVERIFY(registry.open());
     registry.click("btAlterar");
-    registry.typeInto("dbCliente", QStringLiteral("X"));
+    registry.typeIn("dbCliente", QStringLiteral("X"));
     registry.key(Qt::Key_Return);
     registry.key(Qt::Key_Escape);
     QTRY_VERIFY(!registry.window());
     QCOMPARE(registry.clientes().state(), TableCursor::State::Browse);
-    QVERIFY(!AppContext::instance().NovoPaciente);
     QCOMPARE(storedPatient(db.database(), cod).value("Cliente").toString(), QStringLiteral("MARIA DA SILVA"));
     // The record lock went with the edit.
     QVERIFY(registry.clientes().edit());
@@ -851,7 +819,7 @@ void tst_Cli::newPatientFromTheSearchWindow()
     QVERIFY2(db.create(&error), qPrintable(error));
     QVERIFY(addPatient(db.database(), maria()) > 0);
     Database::setCurrent(&db.database());
-    QPointer<TFormProcurar> search = new TFormProcurar;
+    QPointer<TFormProcurar> search = new TFormProcurar(db.database());
     search->show();
     QVERIFY(QTest::qWaitForWindowActive(search));
     MessageBoxResponder boxes;
@@ -869,7 +837,6 @@ void tst_Cli::newPatientFromTheSearchWindow()
     typeText(QApplication::focusWidget(), QStringLiteral("2622-9876"));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_F12);
     QVERIFY(boxes.boxes().isEmpty());
-    QVERIFY(!AppContext::instance().NovoPaciente);
     const int cod = search->tbClientes()->value("CodCliente").toInt();
     QCOMPARE(storedPatient(db.database(), cod).value("Cliente").toString(), QStringLiteral("JOÃO"));
 
@@ -906,7 +873,7 @@ void tst_Cli::patientHeldByAnotherProcessStaysBrowsing()
     QCOMPARE(boxes.texts(), QStringList{RecordInUse});
     QCOMPARE(registry.clientes().state(), TableCursor::State::Browse);
     QVERIFY(registry.isBrowsing());
-    registry.typeInto("dbCliente", QStringLiteral("X"));
+    registry.typeIn("dbCliente", QStringLiteral("X"));
     QCOMPARE(registry.edit("dbCliente")->text(), QStringLiteral("MARIA DA SILVA"));
 
     // Once the other workstation lets go, the patient can be altered here.
@@ -930,7 +897,7 @@ void tst_Cli::refusedSaveSaysWhatFailed()
     MessageBoxResponder boxes;
     QVERIFY(registry.open(true));
     typeText(registry.edit("dbCliente"), QStringLiteral("ANA"));
-    registry.typeInto("dbTel1", QStringLiteral("2622-1234"));
+    registry.typeIn("dbTel1", QStringLiteral("2622-1234"));
     registry.key(Qt::Key_F12);
 
     QCOMPARE(boxes.boxes().size(), 1);

@@ -1,5 +1,6 @@
 #include "data/Alias.h"
 #include "support/DataTestSupport.h"
+#include "support/WindowDriver.h"
 #include "kit/MessageBoxes.h"
 #include "data/TableCursor.h"
 #include "patients/UExportaEmail.h"
@@ -58,46 +59,29 @@ QString successMessage(const QString &folder)
            + QDir::toNativeSeparators(folder) + QLatin1Char(' ');
 }
 
-// The export window on the current database, shown and active, freed before the database goes.
-class ExportWindow
+// The export window on the database, shown and active, freed before the database goes.
+class ExportWindow : public WindowDriver<TFormExportarEmail>
 {
 public:
     explicit ExportWindow(Database &database)
-    {
-        Database::setCurrent(&database);
-        m_window = new TFormExportarEmail;
-        m_window->show();
-        m_active = QTest::qWaitForWindowActive(m_window);
-    }
-    ~ExportWindow()
-    {
-        delete m_window.data();
-        Database::setCurrent(nullptr);
-    }
+        : WindowDriver(new TFormExportarEmail(database))
+    {}
 
-    bool isActive() const { return m_active; }
     QStringList counts() const
     {
         QStringList texts;
         for (const char *name : {"edTotal", "edComEmail", "edReceberEmail"})
-            texts << m_window->findChild<QLineEdit *>(QLatin1String(name))->text();
+            texts << edit(QLatin1String(name))->text();
         return texts;
     }
     void setOnlyWanting(bool on) const
     {
-        auto box = m_window->findChild<QCheckBox *>(QStringLiteral("ckSoReceberEmail"));
+        auto box = find<QCheckBox>(QStringLiteral("ckSoReceberEmail"));
         if (box->isChecked() != on)
             QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(4, box->height() / 2));
     }
-    bool onlyWanting() const { return m_window->findChild<QCheckBox *>(QStringLiteral("ckSoReceberEmail"))->isChecked(); }
-    void exportNow() const
-    {
-        QTest::mouseClick(m_window->findChild<QAbstractButton *>(QStringLiteral("btExportar")), Qt::LeftButton);
-    }
-
-private:
-    QPointer<TFormExportarEmail> m_window;
-    bool m_active = false;
+    bool onlyWanting() const { return find<QCheckBox>(QStringLiteral("ckSoReceberEmail"))->isChecked(); }
+    void exportNow() const { click(QStringLiteral("btExportar")); }
 };
 
 // Puts the export folder of the settings back when a test changed it.

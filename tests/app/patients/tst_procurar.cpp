@@ -1,6 +1,7 @@
 #include "frame/AppContext.h"
 #include "support/DataTestSupport.h"
 #include "support/KeyTyping.h"
+#include "support/WindowDriver.h"
 #include "kit/MessageBoxes.h"
 #include "patients/PatientWindows.h"
 #include "data/TableCursor.h"
@@ -59,55 +60,26 @@ bool addPatients(Database &database, const QList<Patient> &patients, QString *er
     return true;
 }
 
-// The search window on the current database, shown and active, freed before the database goes.
-class SearchWindow
+// The search window on the database, shown and active, freed before the database goes.
+class SearchWindow : public WindowDriver<TFormProcurar>
 {
 public:
     explicit SearchWindow(Database &database)
+        : WindowDriver(new TFormProcurar(database))
     {
+        // The windows the registry opens come from the program's openers, which read the session.
         Database::setCurrent(&database);
-        m_window = new TFormProcurar;
-        m_window->show();
-        m_active = QTest::qWaitForWindowActive(m_window);
     }
     ~SearchWindow()
     {
-        delete m_window;
+        destroy();
         Database::setCurrent(nullptr);
-        AppContext::instance().NovoPaciente = false;
     }
 
-    bool isActive() const { return m_active; }
-    TFormProcurar *window() const { return m_window; }
-    template<typename T = QWidget>
-    T *find(const QString &name) const
-    {
-        return m_window->findChild<T *>(name);
-    }
-    QLineEdit *edit(const QString &name) const { return find<QLineEdit>(name); }
     QTableView *grid() const { return find<QTableView>(QStringLiteral("GridClientes")); }
-    QString focusName() const
-    {
-        return QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString();
-    }
-    void key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) const
-    {
-        QTest::keyClick(QApplication::focusWidget(), key, modifiers);
-    }
-    // Puts the focus in a search field and types there.
-    void typeIn(const QString &field, const QString &text) const
-    {
-        QLineEdit *target = edit(field);
-        target->setFocus(Qt::OtherFocusReason);
-        typeText(target, text);
-    }
-    QString current(const QString &field) const { return m_window->tbClientes()->value(field).toString(); }
+    QString current(const QString &field) const { return window()->tbClientes()->value(field).toString(); }
     // The grid's text at a row and column, as the user reads it.
     QString cell(int row, int column) const { return grid()->model()->index(row, column).data().toString(); }
-
-private:
-    QPointer<TFormProcurar> m_window;
-    bool m_active = false;
 };
 
 // Opens the registry on the grid's current patient as the user does: Enter, or a double-click on the cell
@@ -150,7 +122,7 @@ private Q_SLOTS:
     void codeSearchAfterNameSwitchesOrder();
     void fieldsClearedAfterRegistryCloses_data();
     void fieldsClearedAfterRegistryCloses();
-    void newPatientSetsFlag();
+    void newPatientStartsAnInclusion();
     void novaProcuraKeepsRowAndOrder();
     void arrowRing_data();
     void arrowRing();
@@ -438,7 +410,7 @@ void tst_Procurar::fieldsClearedAfterRegistryCloses()
     QVERIFY(registry);
     QVERIFY(registry->isVisible());
     QVERIFY(!search.window()->isVisible());
-    QVERIFY(!AppContext::instance().NovoPaciente);
+    QCOMPARE(search.window()->tbClientes()->state(), TableCursor::State::Browse);
     QCOMPARE(AppContext::instance().tbClientes(), search.window()->tbClientes());
 
     registry->close();
@@ -453,7 +425,7 @@ void tst_Procurar::fieldsClearedAfterRegistryCloses()
     QVERIFY2(boxes.texts().isEmpty(), qPrintable(boxes.texts().join(u'|')));
 }
 
-void tst_Procurar::newPatientSetsFlag()
+void tst_Procurar::newPatientStartsAnInclusion()
 {
     TestDatabase db(QStringLiteral("sqlite"));
     QString error;
@@ -464,9 +436,9 @@ void tst_Procurar::newPatientSetsFlag()
 
     search.key(Qt::Key_F8);
 
-    QVERIFY(AppContext::instance().NovoPaciente);
     QPointer<TFormCli> registry = search.window()->findChild<TFormCli *>();
     QVERIFY(registry);
+    QCOMPARE(search.window()->tbClientes()->state(), TableCursor::State::Insert);
     QVERIFY(!search.window()->isVisible());
     // While the registry is open, the hidden window's keys are not there to open another one.
     registry->close();

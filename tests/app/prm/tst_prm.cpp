@@ -250,7 +250,7 @@ void tst_PRM::registryButtonOpensItAndGetsShownAgain()
     Database::setCurrent(&database.database());
     AppContext::instance().setTbClientes(&clientes);
     PrmWindows::install(nullptr);
-    QPointer<TFormCli> registry = new TFormCli;
+    QPointer<TFormCli> registry = new TFormCli(database.database(), &clientes, TFormCli::Opening::CurrentPatient);
     registry->show();
     QVERIFY(QTest::qWaitForWindowActive(registry));
 
@@ -290,7 +290,7 @@ void tst_PRM::insideTheMainWindowNothingIsCut()
     mainWindow->resize(1280, 900);
     mainWindow->show();
     QVERIFY(QTest::qWaitForWindowExposed(mainWindow.get()));
-    auto registry = new TFormCli;
+    auto registry = new TFormCli(database.database(), &clientes, TFormCli::Opening::CurrentPatient);
     QPointer<QMdiSubWindow> registryFrame = mainWindow->mdiArea()->addSubWindow(registry);
     registryFrame->setAttribute(Qt::WA_DeleteOnClose);
     registry->show();

@@ -480,7 +480,7 @@ private Q_SLOTS:
             QVERIFY(main.findChild<TFormMedic *>());
             QVERIFY(main.findChild<TFormQRProximaCompra *>());
 
-            auto registry = new TFormCli;
+            auto registry = new TFormCli(clientes.database(), &clientes, TFormCli::Opening::CurrentPatient);
             QMdiSubWindow *registryFrame = main.mdiArea()->addSubWindow(registry);
             registryFrame->setAttribute(Qt::WA_DeleteOnClose);
             registry->show();
