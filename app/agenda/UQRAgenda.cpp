@@ -2,6 +2,7 @@
 
 #include "data/Query.h"
 #include "reports/ListingReport.h"
+#include "reports/PrintProcedure.h"
 #include "reports/QueryDataSource.h"
 
 TFormQRAgenda::TFormQRAgenda(Database &database, const QDate &day)
@@ -19,6 +20,7 @@ TFormQRAgenda::TFormQRAgenda(Database &database, const QDate &day)
         {QStringLiteral("Realizada"), QStringLiteral("Realizada"), QString(), 172, 18, true},
     };
     ListingReport::build(m_report, titleFor(day), columns, {18, 12});
+    m_report.setDataSource(m_visits.get());
 }
 
 TFormQRAgenda::~TFormQRAgenda() = default;
@@ -30,5 +32,5 @@ QString TFormQRAgenda::titleFor(const QDate &day)
 
 void TFormQRAgenda::preview(QWidget *owner, qint16 &TotalPaginas)
 {
-    ListingReport::print(m_report, *m_visits, TotalPaginas, owner);
+    PrintProcedure::print(m_report, TotalPaginas, owner);
 }

@@ -296,13 +296,7 @@ bool FramedDocument::prepare(PageStore *pages, qint16 &TotalPaginas, QString *er
     if (!beforeLayout(error))
         return false;
     QString why;
-    if (m_rows && !m_rows->open(&why))
-        return fail(why);
-    *pages = PrintProcedure::prepare(m_report, TotalPaginas);
-    // Rows that stop coming halfway would print a document that looks whole.
-    if (m_rows && !m_rows->lastError().isEmpty())
-        return fail(m_rows->lastError());
-    return true;
+    return PrintProcedure::prepare(m_report, pages, TotalPaginas, &why) || fail(why);
 }
 
 void FramedDocument::print(qint16 &TotalPaginas, QWidget *owner)

@@ -2,9 +2,6 @@
 
 #include "kit/Clock.h"
 #include "reportengine/ReportLabels.h"
-#include "kit/RotinasGerais.h"
-#include "reports/PrintProcedure.h"
-#include "reports/QueryDataSource.h"
 
 using namespace Reports;
 
@@ -64,23 +61,6 @@ void addTotal(Report &report, std::function<int()> rowsPrinted)
     total.name = QStringLiteral("Resumo");
     total.style = style(8, false);
     total.text = [rowsPrinted = std::move(rowsPrinted)](const RenderContext &) { return resumo(rowsPrinted()); };
-}
-
-void print(Report &report, QueryDataSource &rows, qint16 &TotalPaginas, QWidget *owner)
-{
-    QString error;
-    if (!rows.open(&error)) {
-        MostraErro(error, owner);
-        return;
-    }
-    report.setDataSource(&rows);
-    const PageStore pages = PrintProcedure::prepare(report, TotalPaginas);
-    // Rows that stop coming halfway would print a list that looks whole.
-    if (!rows.lastError().isEmpty()) {
-        MostraErro(rows.lastError(), owner);
-        return;
-    }
-    PrintProcedure::showPreview(pages, owner);
 }
 
 } // namespace ListingReport

@@ -7,8 +7,6 @@
 
 #include <functional>
 
-class QWidget;
-class QueryDataSource;
 
 // The layout that the listings share (A4 portrait, Arial): a page header ruled above and below with the
 // system title, the list's title `Titulo`, the page number and the printing date and time; a column
@@ -40,9 +38,5 @@ Reports::Label &build(Reports::Report &report, const QString &title, const QList
 QString resumo(int rows);
 // The summary band: `Resumo` with the rows that the pass printed.
 void addTotal(Reports::Report &report, std::function<int()> rowsPrinted);
-
-// Prints the report over `rows` through the modal preview, its pages counted into TotalPaginas. Rows
-// that cannot be read, at the start or halfway, are told instead and nothing is shown.
-void print(Reports::Report &report, QueryDataSource &rows, qint16 &TotalPaginas, QWidget *owner);
 
 } // namespace ListingReport

@@ -2,6 +2,7 @@
 
 #include "reports/LabelSheet.h"
 #include "reports/PatientListing.h"
+#include "reports/PrintProcedure.h"
 #include "reports/QueryDataSource.h"
 
 PatientListReport::PatientListReport(const PatientListing &listing, const QString &title,
@@ -14,13 +15,14 @@ PatientListReport::PatientListReport(const PatientListing &listing, const QStrin
     m_rows->setFields(fields);
     ListingReport::build(m_report, title, columns);
     ListingReport::addTotal(m_report, [rows = m_rows.get()] { return rows->rowsRead(); });
+    m_report.setDataSource(m_rows.get());
 }
 
 PatientListReport::~PatientListReport() = default;
 
 void PatientListReport::preview(QWidget *owner, qint16 &TotalPaginas)
 {
-    ListingReport::print(m_report, *m_rows, TotalPaginas, owner);
+    PrintProcedure::print(m_report, TotalPaginas, owner);
 }
 
 PatientLabels::PatientLabels(const PatientListing &listing, const QString &title)
@@ -30,11 +32,12 @@ PatientLabels::PatientLabels(const PatientListing &listing, const QString &title
     LabelSheet::build(m_report, [](const Reports::DataSource &row) {
         return LabelSheet::addressOf(row, QStringLiteral("UF")).text();
     });
+    m_report.setDataSource(m_rows.get());
 }
 
 PatientLabels::~PatientLabels() = default;
 
 void PatientLabels::preview(QWidget *owner, qint16 &TotalPaginas)
 {
-    ListingReport::print(m_report, *m_rows, TotalPaginas, owner);
+    PrintProcedure::print(m_report, TotalPaginas, owner);
 }

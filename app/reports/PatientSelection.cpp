@@ -1,9 +1,7 @@
 #include "reports/PatientSelection.h"
 
-#include "reports/PrintProcedure.h"
 #include "data/Query.h"
 #include "reports/QueryDataSource.h"
-#include "kit/RotinasGerais.h"
 
 #include <QSet>
 
@@ -138,20 +136,4 @@ Reports::DataSource &PatientSelection::rows()
 int PatientSelection::rowsRead() const
 {
     return m_rows->rowsRead();
-}
-
-void PatientSelection::print(Reports::Report &report, qint16 &TotalPaginas, QWidget *owner)
-{
-    QString error;
-    if (!open(&error)) {
-        MostraErro(error, owner);
-        return;
-    }
-    const Reports::PageStore pages = PrintProcedure::prepare(report, TotalPaginas);
-    // Rows that stop coming halfway would print a list that looks whole.
-    if (!m_rows->lastError().isEmpty()) {
-        MostraErro(m_rows->lastError(), owner);
-        return;
-    }
-    PrintProcedure::showPreview(pages, owner);
 }

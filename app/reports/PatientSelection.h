@@ -6,12 +6,10 @@
 #include <memory>
 
 class Database;
-class QWidget;
 class QueryDataSource;
 
 namespace Reports {
 class DataSource;
-class Report;
 }
 
 // The patients a listing or a label sheet is about: every patient in name order (index 0), or the disease
@@ -40,10 +38,6 @@ public:
     Reports::DataSource &rows();
     // Rows walked by the last pass of a report.
     int rowsRead() const;
-
-    // Prints a report over these rows through the modal preview; rows that cannot be read (at the start
-    // or halfway) are told instead and nothing is shown.
-    void print(Reports::Report &report, qint16 &TotalPaginas, QWidget *owner);
 
 private:
     int m_index = 0;

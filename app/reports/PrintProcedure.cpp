@@ -1,5 +1,6 @@
 #include "reports/PrintProcedure.h"
 
+#include "kit/RotinasGerais.h"
 #include "reportengine/PreviewWindow.h"
 #include "reportengine/Report.h"
 
@@ -28,15 +29,24 @@ public:
 
 }
 
-Reports::PageStore prepare(Reports::Report &report, qint16 &TotalPaginas)
+bool prepare(Reports::Report &report, Reports::PageStore *pages, qint16 &TotalPaginas, QString *error)
 {
     const BusyCursor busy;
-    // prepare() runs the counting pass first, for the page labels; its pages are the count.
-    Reports::PageStore pages = report.prepare();
-    TotalPaginas = static_cast<qint16>(qMin(pages.pageCount(), int(std::numeric_limits<qint16>::max())));
-    if (pages.title.isEmpty())
-        pages.title = report.title;
-    return pages;
+    Reports::DataSource *rows = report.dataSource();
+    if (rows && !rows->open(error))
+        return false;
+    // prepare() runs the counting pass first when the page labels show the total.
+    *pages = report.prepare();
+    // Rows that stop coming halfway would print a report that looks whole.
+    if (rows && !rows->lastError().isEmpty()) {
+        if (error)
+            *error = rows->lastError();
+        return false;
+    }
+    TotalPaginas = static_cast<qint16>(qMin(pages->pageCount(), int(std::numeric_limits<qint16>::max())));
+    if (pages->title.isEmpty())
+        pages->title = report.title;
+    return true;
 }
 
 void showPreview(const Reports::PageStore &pages, QWidget *owner)
@@ -54,7 +64,13 @@ void showPreview(const Reports::PageStore &pages, QWidget *owner)
 
 void print(Reports::Report &report, qint16 &TotalPaginas, QWidget *owner)
 {
-    showPreview(prepare(report, TotalPaginas), owner);
+    Reports::PageStore pages;
+    QString error;
+    if (!prepare(report, &pages, TotalPaginas, &error)) {
+        MostraErro(error, owner);
+        return;
+    }
+    showPreview(pages, owner);
 }
 
 ScopedModalShow::ScopedModalShow(ModalShow show)

@@ -2,6 +2,7 @@
 
 #include "reportengine/PageStore.h"
 
+#include <QString>
 #include <QtGlobal>
 
 #include <functional>
@@ -13,15 +14,17 @@ class PreviewWindow;
 class Report;
 }
 
-// How a window prints a report: count the pages into the caller's TotalPaginas, lay them out, and show
-// them in the preview, modally, until the pharmacist closes it.
+// How a window prints a report: open its rows, count the pages into the caller's TotalPaginas, lay
+// them out, check that the rows came to their end, and show the pages in the preview, modally, until
+// the pharmacist closes it.
 namespace PrintProcedure {
 
-// Counts the pages and lays them out; the count is kept in TotalPaginas before anything is shown.
-Reports::PageStore prepare(Reports::Report &report, qint16 &TotalPaginas);
+// Opens the report's rows, counts the pages (kept in TotalPaginas before anything is shown) and lays
+// them out. False with the rows' reason when they cannot be read at the start or stop halfway.
+bool prepare(Reports::Report &report, Reports::PageStore *pages, qint16 &TotalPaginas, QString *error);
 // Shows prepared pages in a modal preview owned by `owner`.
 void showPreview(const Reports::PageStore &pages, QWidget *owner);
-// prepare() then showPreview().
+// prepare() then showPreview(); a failure is told instead and nothing is shown.
 void print(Reports::Report &report, qint16 &TotalPaginas, QWidget *owner);
 
 // Shows the preview modally; the default runs its exec().

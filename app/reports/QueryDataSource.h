@@ -33,7 +33,7 @@ public:
     void setFields(QStringList fields) { m_fields = std::move(fields); }
 
     // Runs the query once to see that it can be read: a failure is told before any report is made.
-    bool open(QString *error);
+    bool open(QString *error) override;
 
     void first() override;
     bool eof() const override;
@@ -42,8 +42,7 @@ public:
 
     // Rows walked since the last first(): after a whole pass, the rows the report printed.
     int rowsRead() const { return m_rowsRead; }
-    // Why the last pass ended early; empty when it reached the end of the rows.
-    QString lastError() const { return m_error; }
+    QString lastError() const override { return m_error; }
 
 private:
     void fill();

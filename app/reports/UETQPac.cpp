@@ -1,6 +1,7 @@
 #include "reports/UETQPac.h"
 
 #include "reports/LabelSheet.h"
+#include "reports/PrintProcedure.h"
 
 TFormETQPac::TFormETQPac(Database &database, int tipo)
     : m_selection(database, tipo)
@@ -14,5 +15,5 @@ TFormETQPac::TFormETQPac(Database &database, int tipo)
 
 void TFormETQPac::preview(QWidget *owner, qint16 &TotalPaginas)
 {
-    m_selection.print(m_report, TotalPaginas, owner);
+    PrintProcedure::print(m_report, TotalPaginas, owner);
 }

@@ -1,6 +1,7 @@
 #include "reports/UQRPac.h"
 
 #include "reports/ListingReport.h"
+#include "reports/PrintProcedure.h"
 
 TFormQRPac::TFormQRPac(Database &database, int tipo)
     : m_selection(database, tipo)
@@ -22,5 +23,5 @@ QString TFormQRPac::resumo(int lines)
 
 void TFormQRPac::preview(QWidget *owner, qint16 &TotalPaginas)
 {
-    m_selection.print(m_report, TotalPaginas, owner);
+    PrintProcedure::print(m_report, TotalPaginas, owner);
 }

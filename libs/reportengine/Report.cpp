@@ -767,6 +767,11 @@ void Report::setDataSource(DataSource *data)
     d->data = data;
 }
 
+DataSource *Report::dataSource() const
+{
+    return d->data;
+}
+
 int Report::countPages()
 {
     return Layouter(page, d->laidOut, d->data, 0, nullptr, {}).run(printIfEmpty);

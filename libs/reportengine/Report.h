@@ -28,6 +28,16 @@ class DataSource
 {
 public:
     virtual ~DataSource() = default;
+    // Makes sure the rows can be read before any page is made; false with the reason when they
+    // cannot. Rows in memory always can.
+    virtual bool open(QString *error)
+    {
+        Q_UNUSED(error);
+        return true;
+    }
+    // Why the last pass ended before the last row; empty when it reached the end. A pass cut short
+    // would make a report that looks whole.
+    virtual QString lastError() const { return {}; }
     virtual void first() = 0;
     virtual bool eof() const = 0;
     virtual void next() = 0;
@@ -252,6 +262,7 @@ public:
     // A group footer belonging to a group header.
     Band &addGroupFooter(Band &groupHeader, qreal heightMm);
     void setDataSource(DataSource *data); // not owned; no data source = no detail rows
+    DataSource *dataSource() const;
 
     // The counting pass: lays out every page without keeping them and returns their number.
     int countPages();
