@@ -46,6 +46,14 @@ void KeysetReader::setOrder(const QStringList &fields)
     for (const QString &column : m_keyColumns)
         select.append(quotedColumn(column));
     m_selectList = select.join(QLatin1String(", "));
+    // Built once: every read of a window ends with one of the two.
+    const Dialect &dialect = m_database.dialect();
+    for (const bool descending : {false, true}) {
+        QStringList terms;
+        for (const QString &column : m_orderColumns)
+            terms.append(dialect.orderTerm(quotedColumn(column), descending, !m_keyColumns.contains(column)));
+        m_orderBy[descending ? 1 : 0] = QLatin1String(" ORDER BY ") + terms.join(QLatin1String(", "));
+    }
     clearStatements();
 }
 
@@ -75,12 +83,7 @@ QString KeysetReader::whereClause(const Condition &part, QVariantList *binds) co
 
 QString KeysetReader::orderBy(Direction direction) const
 {
-    const Dialect &dialect = m_database.dialect();
-    const bool descending = direction == Direction::Backward;
-    QStringList parts;
-    for (const QString &column : m_orderColumns)
-        parts.append(dialect.orderTerm(quotedColumn(column), descending, !m_keyColumns.contains(column)));
-    return QLatin1String(" ORDER BY ") + parts.join(QLatin1String(", "));
+    return m_orderBy[direction == Direction::Backward ? 1 : 0];
 }
 
 // The rows strictly beyond a stored value of one column in the direction, as plain ranges in the

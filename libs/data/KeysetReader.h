@@ -88,6 +88,7 @@ private:
     const TableDef &m_table;
     QString m_from;       // quoted table
     QString m_selectList; // fields, order columns, key columns
+    QString m_orderBy[2]; // forward, backward
     QStringList m_orderFields;
     QStringList m_orderColumns;
     QStringList m_keyColumns;

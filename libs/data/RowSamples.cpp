@@ -10,6 +10,7 @@
 #include <QTime>
 
 #include <algorithm>
+#include <utility>
 
 #include <sqlite3.h>
 
@@ -53,6 +54,12 @@ constexpr int CancelCheckRows = 4096;
 RowSamples::~RowSamples()
 {
     clear();
+    // A cancel that reaches the server between two statements of a worker is lost: it is told again
+    // until the worker ends.
+    for (const std::unique_ptr<Job> &job : m_dropped) {
+        while (job->answer.wait_for(std::chrono::milliseconds(20)) != std::future_status::ready)
+            stop(*job);
+    }
 }
 
 int RowSamples::compare(const QVariant &a, const QVariant &b)
@@ -85,11 +92,12 @@ int RowSamples::compare(const QVariantList &a, const QVariantList &b)
     return order(a.size(), b.size());
 }
 
-RowSamples::Answer RowSamples::read(const QSqlDatabase &connection, const Scan &scan, const std::atomic<bool> *cancelled)
+RowSamples::Answer RowSamples::read(const QSqlDatabase &connection, const Scan &scan, const std::atomic<bool> *cancelled,
+                                    const CountTold &counted)
 {
     if (connection.driverName() == QLatin1String("QSQLITE"))
         return readSqlite(connection, scan, cancelled);
-    return readServer(connection, scan);
+    return readServer(connection, scan, cancelled, counted);
 }
 
 RowSamples::Answer RowSamples::readSqlite(const QSqlDatabase &connection, const Scan &scan,
@@ -159,16 +167,26 @@ RowSamples::Answer RowSamples::readSqlite(const QSqlDatabase &connection, const 
     return answer;
 }
 
-RowSamples::Answer RowSamples::readServer(const QSqlDatabase &connection, const Scan &scan)
+RowSamples::Answer RowSamples::readServer(const QSqlDatabase &connection, const Scan &scan,
+                                          const std::atomic<bool> *cancelled, const CountTold &counted)
 {
     Answer answer;
     QSqlQuery query(connection);
     query.setForwardOnly(true);
-    const auto run = [&query, &scan, &answer](const QString &sql) {
+    const auto stopped = [&answer, cancelled] {
+        if (cancelled && cancelled->load())
+            answer.error = QStringLiteral("cancelled");
+        return !answer.error.isEmpty();
+    };
+    const auto run = [&query, &scan, &answer, &stopped](const QString &sql) {
+        if (stopped())
+            return false;
         if (!query.prepare(sql)) {
             answer.error = query.lastError().text();
             return false;
         }
+        if (stopped())
+            return false;
         for (int i = 0; i < scan.binds.size(); ++i)
             query.bindValue(i, scan.binds.at(i));
         if (!query.exec()) {
@@ -177,6 +195,16 @@ RowSamples::Answer RowSamples::readServer(const QSqlDatabase &connection, const 
         }
         return true;
     };
+    // The count first: a grid waits for it, and not for the samples.
+    if (!run(scan.count))
+        return answer;
+    answer.rows = query.next() ? query.value(0).toLongLong() : 0;
+    if (query.lastError().isValid()) {
+        answer.error = query.lastError().text();
+        return answer;
+    }
+    if (counted)
+        counted(answer.rows);
     if (!run(scan.sampled))
         return answer;
     while (query.next()) {
@@ -187,9 +215,6 @@ RowSamples::Answer RowSamples::readServer(const QSqlDatabase &connection, const 
         sample.number = query.value(scan.columns).toLongLong();
         answer.samples.push_back(std::move(sample));
     }
-    if (!run(scan.count))
-        return answer;
-    answer.rows = query.next() ? query.value(0).toLongLong() : 0;
     answer.ok = !query.lastError().isValid();
     if (!answer.ok)
         answer.error = query.lastError().text();
@@ -201,19 +226,39 @@ void RowSamples::startLoading(const QString &connectionName, const Scan &scan)
     clear();
     auto job = std::make_unique<Job>();
     job->cancelled = std::make_shared<std::atomic<bool>>(false);
+    job->serverProcess = std::make_shared<std::atomic<qint64>>(0);
+    job->sessionConnection = connectionName;
+    job->countsFirst = QSqlDatabase::database(connectionName, false).driverName() != QLatin1String("QSQLITE");
+    auto counted = std::make_shared<std::promise<qint64>>();
+    job->count = counted->get_future().share();
     static QAtomicInteger<quint64> counter;
     const QString workerName = QStringLiteral("%1-samples-%2").arg(connectionName).arg(counter.fetchAndAddRelaxed(1) + 1);
-    job->answer = std::async(std::launch::async, [connectionName, workerName, scan, cancelled = job->cancelled] {
+    job->answer = std::async(std::launch::async, [connectionName, workerName, scan, cancelled = job->cancelled,
+                                                  serverProcess = job->serverProcess, counted] {
         Answer answer;
+        bool told = false;
+        const auto tell = [&told, &counted](qint64 rows) {
+            if (!std::exchange(told, true))
+                counted->set_value(rows);
+        };
         {
             QSqlDatabase connection = QSqlDatabase::cloneDatabase(connectionName, workerName);
-            if (connection.open())
-                answer = read(connection, scan, cancelled.get());
-            else
+            const bool server = connection.driverName() != QLatin1String("QSQLITE");
+            if (connection.open()) {
+                // A scan on a server runs to its end unless the server is told to stop it (see stop()).
+                QSqlQuery process(connection);
+                if (server && process.exec(QStringLiteral("SELECT pg_backend_pid()")) && process.next())
+                    serverProcess->store(process.value(0).toLongLong());
+                process.finish();
+                answer = read(connection, scan, cancelled.get(), tell);
+            }
+            else {
                 answer.error = connection.lastError().text();
+            }
             connection.close();
         }
         QSqlDatabase::removeDatabase(workerName);
+        tell(-1);
         return answer;
     });
     m_job = std::move(job);
@@ -247,6 +292,17 @@ bool RowSamples::isLoading() const
     return !m_loaded && m_job && m_job->answer.wait_for(std::chrono::seconds(0)) != std::future_status::ready;
 }
 
+bool RowSamples::countedRows(qint64 *rows) const
+{
+    if (m_loaded || !m_job || !m_job->countsFirst)
+        return false;
+    const qint64 counted = m_job->count.get();
+    if (counted < 0)
+        return false;
+    *rows = counted;
+    return true;
+}
+
 void RowSamples::setSmall(const QVariantList &first, qint64 rows)
 {
     clear();
@@ -263,10 +319,29 @@ void RowSamples::take(Answer answer)
     m_loaded = true;
 }
 
+// A worker's scan that nobody waits for any more: on SQLite it sees the flag between rows; a server
+// is asked to cancel the running statement, so that it neither keeps working nor holds up the
+// cursor's destruction until the whole order is read.
+void RowSamples::stop(Job &job)
+{
+    job.cancelled->store(true);
+    const qint64 process = job.serverProcess->load();
+    if (process <= 0 || job.answer.wait_for(std::chrono::seconds(0)) == std::future_status::ready)
+        return;
+    const QSqlDatabase session = QSqlDatabase::database(job.sessionConnection, false);
+    if (!session.isOpen())
+        return;
+    QSqlQuery cancel(session);
+    if (cancel.prepare(QStringLiteral("SELECT pg_cancel_backend(?)"))) {
+        cancel.addBindValue(process);
+        cancel.exec();
+    }
+}
+
 void RowSamples::clear()
 {
     if (m_job) {
-        m_job->cancelled->store(true);
+        stop(*m_job);
         m_dropped.push_back(std::move(m_job));
     }
     dropFinishedJobs();

@@ -5,6 +5,7 @@
 #include <QVariantList>
 
 #include <atomic>
+#include <functional>
 #include <future>
 #include <memory>
 #include <vector>
@@ -53,6 +54,9 @@ public:
     bool isLoaded() const { return m_loaded; }
     // A worker is reading and has not answered yet.
     bool isLoading() const;
+    // The visible rows as a worker on a server counted them before sampling them (waiting for that
+    // count only). False when no such worker runs.
+    bool countedRows(qint64 *rows) const;
     // Forgets the samples; a worker still reading is told to stop and its answer is dropped.
     void clear();
 
@@ -85,12 +89,21 @@ private:
     struct Job
     {
         std::shared_ptr<std::atomic<bool>> cancelled;
+        // The server process that runs the worker's statements (0: none, or not a server).
+        std::shared_ptr<std::atomic<qint64>> serverProcess;
+        QString sessionConnection;
+        bool countsFirst = false;
+        std::shared_future<qint64> count; // -1 when the worker could not count
         std::future<Answer> answer; // its destructor waits for the worker
     };
 
-    static Answer read(const QSqlDatabase &connection, const Scan &scan, const std::atomic<bool> *cancelled);
+    using CountTold = std::function<void(qint64)>;
+    static Answer read(const QSqlDatabase &connection, const Scan &scan, const std::atomic<bool> *cancelled,
+                       const CountTold &counted = {});
     static Answer readSqlite(const QSqlDatabase &connection, const Scan &scan, const std::atomic<bool> *cancelled);
-    static Answer readServer(const QSqlDatabase &connection, const Scan &scan);
+    static Answer readServer(const QSqlDatabase &connection, const Scan &scan, const std::atomic<bool> *cancelled,
+                             const CountTold &counted);
+    static void stop(Job &job);
     void take(Answer answer);
     void dropFinishedJobs();
 

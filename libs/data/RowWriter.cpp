@@ -7,6 +7,8 @@
 #include "data/SchemaNames.h"
 #include "data/Transaction.h"
 
+#include <QHash>
+#include <QMutex>
 #include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -17,6 +19,15 @@ const QString RowWriter::RecordGone = QStringLiteral("Registro foi excluído por
 namespace {
 
 const QString KeyViolation = QStringLiteral("Violação de chave.");
+
+QMutex writesMutex;
+QHash<const Database *, quint64> writesBySession;
+
+void countWrite(const Database &database)
+{
+    const QMutexLocker lock(&writesMutex);
+    ++writesBySession[&database];
+}
 
 void setText(QString *target, const QString &text)
 {
@@ -66,6 +77,8 @@ bool WriteGuard::finish(bool written, QString *error)
         Transaction::endWrite(m_database, written);
     m_ownTransaction = m_savepoint = false;
     m_database.locks().endWrite(m_lockName, m_owner);
+    if (written)
+        countWrite(m_database);
     return written;
 }
 
@@ -91,6 +104,12 @@ QString RowWriter::insertStatement(const Dialect &dialect, const QString &table,
                        QStringList(columns.size(), QStringLiteral("?")).join(QLatin1String(", ")));
     }
     return returningColumn.isEmpty() ? sql : sql + dialect.returningClause(returningColumn);
+}
+
+quint64 RowWriter::sessionWrites(const Database &database)
+{
+    const QMutexLocker lock(&writesMutex);
+    return writesBySession.value(&database);
 }
 
 DataError RowWriter::lockRefused(const QString &why)

@@ -69,6 +69,9 @@ public:
     // the session itself failing, told as what it is (a lost connection must not read as a lock).
     static DataError lockRefused(const QString &why);
 
+    // How many writes the session has stored so far (a count read before a write may be stale).
+    static quint64 sessionWrites(const Database &database);
+
     static const QString TableLocked;
     static const QString RecordGone;
 

@@ -9,6 +9,7 @@
 #include "data/RowWriter.h"
 #include "data/Schema.h"
 #include "data/SchemaNames.h"
+#include "data/Transaction.h"
 
 #include <QHash>
 #include <QPointer>
@@ -111,6 +112,7 @@ struct TableCursor::Private
 
     qint64 count = -1; // visible rows when known
     RowSamples samples;
+    quint64 writesAtSampling = 0; // the session's writes when the sampling worker started
 
     CursorRow farRow;      // the last row read by number outside the window
     QVariantList buffer;   // the pending row's values in insert or edit
@@ -253,6 +255,7 @@ struct TableCursor::Private
     {
         if (samples.isLoaded() || master)
             return;
+        writesAtSampling = RowWriter::sessionWrites(database);
         samples.startLoading(database.connection().connectionName(), reader.orderScan());
     }
 
@@ -426,6 +429,7 @@ struct TableCursor::Private
     bool applyOrder(const QStringList &fields, const QString &name);
     bool placeAfterWrite(const QVariantList &key, bool wasVisible, const QVariantList &oldOrder);
     const CursorRow *rowAt(qint64 at);
+    const CursorRow *nearRow(qint64 at); // in the window, or a step beyond it (the window then grows)
     bool readRows(qint64 first, qint64 count, QList<CursorRow> *rows);
     const CursorRow *windowRow(qint64 at) const
     {
@@ -458,6 +462,17 @@ bool TableCursor::Private::placeAfterWrite(const QVariantList &key, bool wasVisi
 
 const CursorRow *TableCursor::Private::rowAt(qint64 at)
 {
+    if (const CursorRow *row = nearRow(at))
+        return row;
+    QList<CursorRow> rows;
+    if (!readRows(at, 1, &rows) || rows.isEmpty())
+        return nullptr;
+    farRow = rows.first();
+    return &farRow;
+}
+
+const CursorRow *TableCursor::Private::nearRow(qint64 at)
+{
     // The rows around the current one are at hand without sampling; the window grows by a step at
     // either end for the rows a grid shows next to it.
     if (index >= 0) {
@@ -483,11 +498,7 @@ const CursorRow *TableCursor::Private::rowAt(qint64 at)
             }
         }
     }
-    QList<CursorRow> rows;
-    if (!readRows(at, 1, &rows) || rows.isEmpty())
-        return nullptr;
-    farRow = rows.first();
-    return &farRow;
+    return nullptr;
 }
 
 // Rows by number, read from the sample before the first of them; nothing is kept.
@@ -895,7 +906,13 @@ int TableCursor::recordCount() const
         return 0;
     if (d->count < 0) {
         qint64 rows = 0;
-        if (!d->reader.count(&rows)) {
+        // On a server the sampling worker counts the rows before it samples them: one scan of them
+        // less. The session counts itself after a write since then, or while a Transaction is open
+        // (the worker's connection does not see its writes).
+        const bool counted = !Transaction::isOpen(d->database)
+                             && RowWriter::sessionWrites(d->database) == d->writesAtSampling
+                             && d->samples.countedRows(&rows);
+        if (!counted && !d->reader.count(&rows)) {
             d->engineFailure();
             return 0;
         }
@@ -1216,14 +1233,13 @@ QList<QVariantList> TableCursor::valuesAt(int first, int count, const QStringLis
         const int stored = here >= 0 && at > here ? at - pending : at;
         const int stop = here > at ? qMin(end, here) : end; // stored rows up to the pending one
         // Rows by the current one come from its window (grown a step when needed); others in one read.
-        if (stop - at == 1 || d->windowRow(stored)) {
-            const CursorRow *row = d->rowAt(stored);
-            if (!row)
-                return result;
+        if (const CursorRow *row = stop - at == 1 ? d->rowAt(stored) : d->nearRow(stored)) {
             result.append(pick(row->stored, true));
             ++at;
             continue;
         }
+        if (stop - at == 1)
+            return result;
         QList<CursorRow> rows;
         if (!d->readRows(stored, stop - at, &rows) || rows.isEmpty())
             return result;

@@ -1,5 +1,6 @@
 #include "CursorFixture.h"
 #include "data/TableCursor.h"
+#include "data/Transaction.h"
 
 #include <QSignalSpy>
 #include <QtTest>
@@ -114,6 +115,8 @@ private Q_SLOTS:
     void gridPositions();
     void rangeReads_data() { DataTestSupport::addBackendRows(); }
     void rangeReads();
+    void countSeesTheSessionsWrites_data() { DataTestSupport::addBackendRows(); }
+    void countSeesTheSessionsWrites();
 
 private:
     static void addBackendColumn();
@@ -561,6 +564,31 @@ void tst_TableCursor::rangeReads()
     QCOMPARE(cursor.valuesAt(10, 5, nome), names(10, 5));
     QVERIFY(cursor.cancel());
     QCOMPARE(cursor.valuesAt(140, 20, nome), names(140, 20));
+}
+
+// Row numbers are sampled in the background, where a server counts the rows too; a count asked for
+// later still holds what the session wrote meanwhile, in a Transaction as well.
+void tst_TableCursor::countSeesTheSessionsWrites()
+{
+    CURSOR_TEST_DATABASE(db);
+    TableCursor sampled(db.database(), pessoas());
+    QVERIFY(openByName(sampled, 300));
+    TableCursor writer(db.database(), pessoas());
+    QVERIFY(writer.open());
+    const auto add = [&writer](const QString &name) {
+        return writer.insert() && writer.setValue(QStringLiteral("Nome"), name) && writer.post();
+    };
+    QVERIFY(add(QStringLiteral("NOVA")));
+    QCOMPARE(sampled.recordCount(), 301);
+
+    TableCursor later(db.database(), pessoas());
+    QVERIFY(later.setIndexName(QStringLiteral("iNome")));
+    Transaction transaction(db.database());
+    QVERIFY(transaction.begin());
+    QVERIFY(later.open());
+    QVERIFY(add(QStringLiteral("OUTRA")));
+    QCOMPARE(later.recordCount(), 302);
+    transaction.rollback();
 }
 
 void tst_TableCursor::gridPositions()
