@@ -97,7 +97,7 @@ Operation windowOpen(Database &database, int repetitions)
         QString answer;
         Sample sample;
         sample.ms = elapsedMs([&] {
-            TFormProcurar window;
+            TFormProcurar window(database);
             window.show();
             QApplication::processEvents();
             answer = QString::number(window.tbClientes()->recordCount()) + u':' + currentAnswer(*window.tbClientes());
@@ -137,7 +137,7 @@ Operation nameKeystroke(Database &database, const QStringList &prefixes, int rep
         &error);
     // Kept open across the keys, as the user keeps the window open while typing.
     Database::setCurrent(&database);
-    const auto window = std::make_shared<TFormProcurar>();
+    const auto window = std::make_shared<TFormProcurar>(database);
     window->show();
     QApplication::processEvents();
     Database::setCurrent(nullptr);
