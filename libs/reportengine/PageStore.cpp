@@ -286,7 +286,15 @@ qreal PageText::lineSpacingMm() const
 
 qreal PageText::widthMm(const QString &text) const
 {
-    return m_metrics.horizontalAdvance(text) / FineUnitsPerMm;
+    // Centred and right-aligned columns measure every line they draw; their texts repeat (dates,
+    // codes), so each distinct one is measured once, within a bound.
+    if (const auto known = m_widths.constFind(text); known != m_widths.cend())
+        return *known;
+    if (m_widths.size() >= MeasuredTexts)
+        m_widths.clear();
+    const qreal width = m_metrics.horizontalAdvance(text) / FineUnitsPerMm;
+    m_widths.insert(text, width);
+    return width;
 }
 
 QStringList PageText::wrap(const QString &text, qreal widthMm, bool wordWrap) const

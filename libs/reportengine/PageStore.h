@@ -2,6 +2,7 @@
 
 #include <QFont>
 #include <QFontMetricsF>
+#include <QHash>
 #include <QList>
 #include <QPointF>
 #include <QRectF>
@@ -61,6 +62,8 @@ private:
     mutable qreal m_recordedAscent = 0;
     mutable int m_recordedFontDpi = 0;
     mutable std::vector<bool> m_plainKnown; // by Latin-1 code: a letter drawn alone by the font
+    static constexpr int MeasuredTexts = 4096;
+    mutable QHash<QString, qreal> m_widths;
 };
 
 // One prepared page: a vector drawing list whose coordinates are millimetres from the paper's top left

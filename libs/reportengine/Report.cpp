@@ -166,6 +166,12 @@ QString formatValue(const QVariant &value, const QString &format)
         return ok ? formatNumber(number, format) : value.toString();
     }
     if (isDateFormat(format)) {
+        // A date alone needs no time of day (and no time zone) to be written.
+        const bool dateOnly = std::none_of(format.begin(), format.end(), [](QChar c) {
+            return QStringView(u"hHnsSzZaApPt").contains(c);
+        });
+        if (type == QMetaType::QDate && dateOnly)
+            return value.toDate().toString(qtDateTimeFormat(format));
         const QDateTime moment = toDateTime(value);
         return moment.isValid() ? moment.toString(qtDateTimeFormat(format)) : value.toString();
     }

@@ -36,6 +36,8 @@ void TestReportEngineFormat::formatsValuesAsPrinted_data()
     QTest::newRow("date") << QVariant(QDate(2024, 3, 5)) << "dd/mm/yyyy" << "05/03/2024";
     QTest::newRow("date stored as ISO text") << QVariant(QStringLiteral("2024-03-05")) << "dd/mm/yyyy" << "05/03/2024";
     QTest::newRow("date and time") << QVariant(QDateTime(QDate(2024, 3, 5), QTime(14, 7))) << "dd/mm/yyyy hh:mm" << "05/03/2024 14:07";
+    QTest::newRow("date alone under a time format") << QVariant(QDate(2024, 3, 5)) << "dd/mm/yyyy hh:nn" << "05/03/2024 00:00";
+    QTest::newRow("date of the zero day, two-digit year") << QVariant(QDate(1899, 12, 30)) << "dd/mm/yy" << "30/12/99";
     QTest::newRow("date without format") << QVariant(QDate(1899, 12, 30)) << "" << "30/12/1899";
     QTest::newRow("real without format, decimal comma") << QVariant(9.5) << "" << "9,5";
     QTest::newRow("real without format, shortest form") << QVariant(110.0) << "" << "110";
