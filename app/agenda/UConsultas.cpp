@@ -129,12 +129,7 @@ void TFormConsultas::createControls()
     m_btFechar = addToolButton("btFechar", QStringLiteral("&Fechar"), nullptr);
     connect(m_btFechar, &QToolButton::clicked, this, [this] { m_keys->closeWindow(); });
 
-    m_grid = new QTableView(this);
-    m_grid->setObjectName(QStringLiteral("GridVisitas"));
-    m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_grid->verticalHeader()->hide();
+    m_grid = Layouting::browseGrid("GridVisitas", this);
     m_grid->horizontalHeader()->setStretchLastSection(true);
     m_dsVisitas = new VisitGridModel(m_tbVisitas, this);
     m_dsVisitas->bindView(m_grid);

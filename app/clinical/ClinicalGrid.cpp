@@ -1,5 +1,7 @@
 #include "clinical/ClinicalGrid.h"
 
+#include "kit/FormLayout.h"
+
 #include <QHeaderView>
 #include <QLocale>
 #include <QTableView>
@@ -58,12 +60,7 @@ QVariant ClinicalGridModel::data(const QModelIndex &index, int role) const
 QTableView *createClinicalGrid(const char *objectName, TableCursor *cursor, const QList<ClinicalColumn> &columns,
                                const QList<int> &widths, QWidget *parent)
 {
-    auto grid = new QTableView(parent);
-    grid->setObjectName(QLatin1String(objectName));
-    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grid->setSelectionMode(QAbstractItemView::SingleSelection);
-    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    grid->verticalHeader()->hide();
+    auto grid = Layouting::browseGrid(objectName, parent);
     grid->horizontalHeader()->setStretchLastSection(true);
     auto model = new ClinicalGridModel(cursor, columns, grid);
     model->bindView(grid);

@@ -40,20 +40,6 @@ const QStringList TiposSangue = {"A+", "A-", "B+", "B-", "AB+", "AB-", "O+", "O-
 // The longest disease offered: the patient list filters on these texts exactly.
 constexpr int DoencaLength = 32;
 
-QLineEdit *createEdit(const char *name, QWidget *parent)
-{
-    auto edit = new QLineEdit(parent);
-    edit->setObjectName(QLatin1String(name));
-    return edit;
-}
-
-QPlainTextEdit *createMemo(const char *name, QWidget *parent)
-{
-    auto memo = new QPlainTextEdit(parent);
-    memo->setObjectName(QLatin1String(name));
-    return memo;
-}
-
 QComboBox *createTypeableList(const char *name, const QStringList &items, QWidget *parent)
 {
     auto combo = new QComboBox(parent);
@@ -82,20 +68,20 @@ TFormAnamneseI::TFormAnamneseI(TableCursor *tbClientes, QWidget *parent)
     m_pages->addTab(createPesoTab(), QStringLiteral("Peso/altura"));
 
     m_patientBinder = new FieldBinder(tbClientes, this);
-    m_dbHipersensibilidade = createMemo("dbHipersensibilidade", this);
+    m_dbHipersensibilidade = Layouting::named<QPlainTextEdit>("dbHipersensibilidade", this);
     m_patientBinder->bindMemo(m_dbHipersensibilidade, QStringLiteral("Hipersensibilidade"));
     m_pages->addTab(createPatientMemoTab("TabHipersensibilidade", {m_dbHipersensibilidade}, "btImprimirHiper",
                                          "btSalvarHiper", int(ClinicalReports::Document::Hiper)),
                     QStringLiteral("Hipersensibilidade"));
     m_pages->addTab(createDoencasTab(), QStringLiteral("Doenças"));
-    m_dbObservacoes = createMemo("dbObservacoes", this);
+    m_dbObservacoes = Layouting::named<QPlainTextEdit>("dbObservacoes", this);
     m_patientBinder->bindMemo(m_dbObservacoes, QStringLiteral("Observacoes"));
     m_pages->addTab(createPatientMemoTab("TabObservacoes", {m_dbObservacoes}, "btImprimirObs", "btSalvarObs",
                                          int(ClinicalReports::Document::Obs)),
                     QStringLiteral("Observações"));
     m_dbTipoSangue = createTypeableList("dbTipoSangue", TiposSangue, this);
     m_patientBinder->bindComboBox(m_dbTipoSangue, QStringLiteral("TipoSangue"));
-    m_dbObsTipoSangue = createMemo("dbObsTipoSangue", this);
+    m_dbObsTipoSangue = Layouting::named<QPlainTextEdit>("dbObsTipoSangue", this);
     m_patientBinder->bindMemo(m_dbObsTipoSangue, QStringLiteral("ObsTipoSangue"));
     auto sangue = new QWidget(this);
     Layouting::Form{"&Sangue tipo:", m_dbTipoSangue, "&Observação:", m_dbObsTipoSangue}.attachTo(sangue);
@@ -129,8 +115,8 @@ QWidget *TFormAnamneseI::createPesoTab()
 {
     auto page = new QWidget(this);
     page->setObjectName(QStringLiteral("TabPeso"));
-    m_dbPeso = createEdit("dbPeso", page);
-    m_dbAltura = createEdit("dbAltura", page);
+    m_dbPeso = Layouting::named<QLineEdit>("dbPeso", page);
+    m_dbAltura = Layouting::named<QLineEdit>("dbAltura", page);
     m_dbData = ClinicalControls::createDatePicker("dbData", page);
     m_pesoBinder = new FieldBinder(m_tbPesoAltura, this);
     m_pesoBinder->bindLineEdit(m_dbPeso, QStringLiteral("Peso"));
@@ -184,15 +170,15 @@ QWidget *TFormAnamneseI::createDoencasTab()
     auto page = new QWidget(this);
     page->setObjectName(QStringLiteral("TabDoencas"));
     m_professional = new ProfessionalGroup(m_tbClientes->database(), QStringLiteral("Numero;UFTipo"), page);
-    m_dbCrm = createEdit("dbCrm", page);
-    m_dbUF = createEdit("dbUF", page);
+    m_dbCrm = Layouting::named<QLineEdit>("dbCrm", page);
+    m_dbUF = Layouting::named<QLineEdit>("dbUF", page);
     setUpperCaseTyping(m_dbUF);
     setUpperCaseTyping(m_dbCrm);
     m_btProcurarMedico = Layouting::pushButton("btProcurarMedico", QStringLiteral("&Procurar"), page);
     connect(m_btProcurarMedico, &QPushButton::clicked, this, &TFormAnamneseI::btProcurarMedicoClick);
     m_dbDataDoenca = ClinicalControls::createDatePicker("dbDataDoenca", page);
     m_dbDoenca = createTypeableList("dbDoenca", Doencas, page);
-    m_dbObs = createMemo("dbObs", page);
+    m_dbObs = Layouting::named<QPlainTextEdit>("dbObs", page);
 
     m_doencasBinder = new FieldBinder(m_tbDoencas, this);
     m_doencasBinder->bindLineEdit(m_dbCrm, QStringLiteral("Crm"));

@@ -36,13 +36,8 @@ TFormProcProfSaude::TFormProcProfSaude(Database &database, int origem, const QSt
     m_model = new QStandardItemModel(0, int(Columns.size()), this);
     for (int column = 0; column < Columns.size(); ++column)
         m_model->setHeaderData(column, Qt::Horizontal, Columns.at(column).second);
-    m_grid = new QTableView(this);
-    m_grid->setObjectName(QStringLiteral("GridProf"));
+    m_grid = Layouting::browseGrid("GridProf", this);
     m_grid->setModel(m_model);
-    m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_grid->verticalHeader()->hide();
     m_grid->horizontalHeader()->setStretchLastSection(true);
     m_grid->setAccessibleName(QStringLiteral("Profissionais de saúde"));
     connect(m_grid, &QTableView::doubleClicked, this, &TFormProcProfSaude::GridDblClick);

@@ -1,6 +1,7 @@
 #include "frame/Unit13.h"
 
 #include "kit/Accessibility.h"
+#include "kit/CurrentCellDelegate.h"
 #include "kit/GridWidth.h"
 #include "data/Alias.h"
 #include "frame/AppContext.h"
@@ -25,7 +26,6 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QStyledItemDelegate>
 #include <QTableView>
 #include <QToolBar>
 #include <QToolButton>
@@ -75,38 +75,6 @@ private:
     TableCursor *m_opcoes;
     mutable QHash<QString, QString> m_descriptions;
 };
-
-// The grid's current cell, in a row the model paints (an inactive option), is drawn blue with white
-// text instead of the usual highlight.
-class InactiveRowDelegate : public QStyledItemDelegate
-{
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-
-protected:
-    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
-    {
-        QStyledItemDelegate::initStyleOption(option, index);
-        const auto view = qobject_cast<const QAbstractItemView *>(option->widget);
-        if (!view || index != view->currentIndex() || !index.data(Qt::BackgroundRole).isValid())
-            return;
-        option->backgroundBrush = QBrush(Qt::blue);
-        option->palette.setColor(QPalette::Text, Qt::white);
-        option->palette.setColor(QPalette::HighlightedText, Qt::white);
-        option->state &= ~(QStyle::State_Selected | QStyle::State_MouseOver | QStyle::State_HasFocus);
-    }
-};
-
-QTableView *createGrid(const char *name, QWidget *parent)
-{
-    auto grid = new QTableView(parent);
-    grid->setObjectName(QLatin1String(name));
-    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grid->setSelectionMode(QAbstractItemView::SingleSelection);
-    grid->verticalHeader()->hide();
-    grid->horizontalHeader()->setStretchLastSection(true);
-    return grid;
-}
 
 QLineEdit *createPasswordEdit(const char *name, QWidget *parent)
 {
@@ -165,16 +133,19 @@ void TFormUsr::createControls()
     m_binder->bindLineEdit(m_codUser, QStringLiteral("CodUser"));
     m_binder->bindLineEdit(m_user, QStringLiteral("User"));
 
-    m_gridUsers = createGrid("GridUsers", this);
-    m_gridUsers->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_gridUsers = Layouting::browseGrid("GridUsers", this);
+    m_gridUsers->horizontalHeader()->setStretchLastSection(true);
     m_usersModel = new CursorGridModel(m_tbUsers,
                                        {{QStringLiteral("CodUser"), QStringLiteral("Código")},
                                         {QStringLiteral("User"), QStringLiteral("Usuário")}},
                                        this);
     m_usersModel->bindView(m_gridUsers);
 
-    m_gridAcessos = createGrid("GridAcessos", this);
-    m_gridAcessos->setItemDelegate(new InactiveRowDelegate(m_gridAcessos));
+    m_gridAcessos = Layouting::browseGrid("GridAcessos", this, false);
+    m_gridAcessos->horizontalHeader()->setStretchLastSection(true);
+    // The current cell of an inactive option's row is drawn blue with white text instead of the highlight.
+    m_gridAcessos->setItemDelegate(
+        new CurrentCellDelegate(Qt::white, Qt::blue, CurrentCellDelegate::ColouredRows, m_gridAcessos));
     m_acessosModel = new AccessGridModel(m_tbAcessos, m_tbOpcoes, this);
     m_acessosModel->setRowColors({QStringLiteral("Ativa")}, [](const QVariantMap &row) {
         GridRowColors colors;

@@ -137,12 +137,7 @@ void TFormCEP::createControls()
     m_btFechar = Layouting::pushButton("btFechar", QStringLiteral("ESC - &Fechar"), this);
     connect(m_btFechar, &QPushButton::clicked, this, &QWidget::close);
 
-    m_grid = new QTableView(this);
-    m_grid->setObjectName(QStringLiteral("GridLogradouros"));
-    m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_grid->verticalHeader()->hide();
+    m_grid = Layouting::browseGrid("GridLogradouros", this);
     auto model = new StreetGridModel(m_tbLogradouros, m_tbBairros, m_tbLocalidades, this);
     model->bindView(m_grid);
     const int widths[] = {320, 200, 80, 220};

@@ -36,20 +36,6 @@ namespace {
 
 const QString RecordInUse = QStringLiteral("Registro está sendo usado no momento...!");
 
-QLineEdit *createEdit(const char *name, QWidget *parent)
-{
-    auto edit = new QLineEdit(parent);
-    edit->setObjectName(QLatin1String(name));
-    return edit;
-}
-
-QComboBox *createCombo(const char *name, QWidget *parent)
-{
-    auto combo = new QComboBox(parent);
-    combo->setObjectName(QLatin1String(name));
-    return combo;
-}
-
 // The eleven digit positions of the masked CPF, blanks dropped.
 QString cpfDigits(const QString &maskedText)
 {
@@ -146,44 +132,44 @@ void TFormCli::openFromButton(const QString &buttonObjectName)
 void TFormCli::createFields()
 {
     // Created in tab order.
-    m_dbCliente = createEdit("dbCliente", this);
-    m_dbCodCliente = createEdit("dbCodCliente", this);
-    m_dbNascimento = createEdit("dbNascimento", this);
+    m_dbCliente = Layouting::named<QLineEdit>("dbCliente", this);
+    m_dbCodCliente = Layouting::named<QLineEdit>("dbCodCliente", this);
+    m_dbNascimento = Layouting::named<QLineEdit>("dbNascimento", this);
     m_dbNascimento->setAccessibleName(QStringLiteral("Data Nasc."));
-    m_edIdade = createEdit("edIdade", this);
+    m_edIdade = Layouting::named<QLineEdit>("edIdade", this);
     m_edIdade->setReadOnly(true);
     m_edIdade->setAccessibleName(QStringLiteral("Idade"));
     const QFontMetrics metrics(font());
     m_dbNascimento->setMaximumWidth(metrics.horizontalAdvance(QStringLiteral("00/00/00000")) + 12);
     m_edIdade->setMinimumWidth(metrics.horizontalAdvance(QStringLiteral("100 Anos, 11 Meses e 30 Dias")) + 12);
-    m_dbSexo = createCombo("dbSexo", this);
-    m_dbCodEstCivil = createCombo("dbCodEstCivil", this);
-    m_dbProfissao = createEdit("dbProfissao", this);
-    m_dbEndereco = createEdit("dbEndereco", this);
-    m_dbNumero = createEdit("dbNumero", this);
-    m_dbComplemento = createEdit("dbComplemento", this);
-    m_dbCEP = createEdit("dbCEP", this);
-    m_dbUF = createEdit("dbUF", this);
-    m_dbBairro = createEdit("dbBairro", this);
-    m_dbCidade = createEdit("dbCidade", this);
-    m_dbReferencia = createEdit("dbReferencia", this);
-    m_dbTel1 = createEdit("dbTel1", this);
+    m_dbSexo = Layouting::named<QComboBox>("dbSexo", this);
+    m_dbCodEstCivil = Layouting::named<QComboBox>("dbCodEstCivil", this);
+    m_dbProfissao = Layouting::named<QLineEdit>("dbProfissao", this);
+    m_dbEndereco = Layouting::named<QLineEdit>("dbEndereco", this);
+    m_dbNumero = Layouting::named<QLineEdit>("dbNumero", this);
+    m_dbComplemento = Layouting::named<QLineEdit>("dbComplemento", this);
+    m_dbCEP = Layouting::named<QLineEdit>("dbCEP", this);
+    m_dbUF = Layouting::named<QLineEdit>("dbUF", this);
+    m_dbBairro = Layouting::named<QLineEdit>("dbBairro", this);
+    m_dbCidade = Layouting::named<QLineEdit>("dbCidade", this);
+    m_dbReferencia = Layouting::named<QLineEdit>("dbReferencia", this);
+    m_dbTel1 = Layouting::named<QLineEdit>("dbTel1", this);
     m_dbTel1->setAccessibleName(QStringLiteral("Telefone 1"));
-    m_dbTel2 = createEdit("dbTel2", this);
+    m_dbTel2 = Layouting::named<QLineEdit>("dbTel2", this);
     m_dbTel2->setAccessibleName(QStringLiteral("Telefone 2"));
-    m_dbCPF = createEdit("dbCPF", this);
+    m_dbCPF = Layouting::named<QLineEdit>("dbCPF", this);
     // Optional digits: an empty or short CPF still leaves the field and is judged by its own check.
     m_dbCPF->setInputMask(QStringLiteral("000.000.000-00"));
-    m_dbIdentidade = createEdit("dbIdentidade", this);
-    m_dbEmail = createEdit("dbEmail", this);
+    m_dbIdentidade = Layouting::named<QLineEdit>("dbIdentidade", this);
+    m_dbEmail = Layouting::named<QLineEdit>("dbEmail", this);
     m_dbReceberEmail = new QCheckBox(QStringLiteral("Receber"), this);
     m_dbReceberEmail->setObjectName(QStringLiteral("dbReceberEmail"));
     m_dbInformacoesAdicionais = new QPlainTextEdit(this);
     m_dbInformacoesAdicionais->setObjectName(QStringLiteral("dbInformacoesAdicionais"));
     m_dbInformacoesAdicionais->setTabChangesFocus(true);
-    m_dbDataCadastro = createEdit("dbDataCadastro", this);
-    m_dbUltimaVisita = createEdit("dbUltimaVisita", this);
-    m_dbProximaVisita = createEdit("dbProximaVisita", this);
+    m_dbDataCadastro = Layouting::named<QLineEdit>("dbDataCadastro", this);
+    m_dbUltimaVisita = Layouting::named<QLineEdit>("dbUltimaVisita", this);
+    m_dbProximaVisita = Layouting::named<QLineEdit>("dbProximaVisita", this);
 }
 
 void TFormCli::bindFields()

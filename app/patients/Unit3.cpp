@@ -104,12 +104,7 @@ QString TFormProcurar::totalText(int patients)
 
 void TFormProcurar::createControls()
 {
-    m_grid = new QTableView(this);
-    m_grid->setObjectName(QStringLiteral("GridClientes"));
-    m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_grid->verticalHeader()->hide();
+    m_grid = Layouting::browseGrid("GridClientes", this);
     m_grid->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
     m_grid->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
 

@@ -128,12 +128,7 @@ void TFormPRM::createControls()
     m_dbHoraQuestionario->setMaximumWidth(m_dbHoraQuestionario->fontMetrics().horizontalAdvance(QStringLiteral("00:000")) + 16);
     m_headerBinder->bindLineEdit(m_dbHoraQuestionario, QStringLiteral("HoraEstudo"));
 
-    m_grid = new QTableView(m_estudos);
-    m_grid->setObjectName(QStringLiteral("DBGrid1"));
-    m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_grid->verticalHeader()->hide();
+    m_grid = Layouting::browseGrid("DBGrid1", m_estudos);
     m_grid->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
     m_grid->horizontalHeader()->setStretchLastSection(true);
     m_gridModel = new CursorGridModel(m_tbPRM,

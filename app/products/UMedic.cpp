@@ -69,13 +69,6 @@ private:
     QHash<QString, QString> m_lineNames;
 };
 
-QLineEdit *createEdit(const char *name, QWidget *parent)
-{
-    auto edit = new QLineEdit(parent);
-    edit->setObjectName(QLatin1String(name));
-    return edit;
-}
-
 QComboBox *createCombo(const char *name, const QStringList &items, QWidget *parent)
 {
     auto combo = new QComboBox(parent);
@@ -125,9 +118,9 @@ void TFormMedic::createControls()
     m_btFechar = m_record->addButton(QStringLiteral("btFechar"), QStringLiteral("Fechar"),
                                      QStringLiteral("Fechar janela"), [this] { m_keys->closeWindow(); });
 
-    m_dbCodBarra = createEdit("dbCodBarra", this);
-    m_dbMedicamento = createEdit("dbMedicamento", this);
-    m_dbQtde = createEdit("dbQtde", this);
+    m_dbCodBarra = Layouting::named<QLineEdit>("dbCodBarra", this);
+    m_dbMedicamento = Layouting::named<QLineEdit>("dbMedicamento", this);
+    m_dbQtde = Layouting::named<QLineEdit>("dbQtde", this);
     m_dbClassProduto = createCombo("dbClassProduto", {}, this);
     m_dbComboUso = createCombo("dbComboUso", {QStringLiteral("SIM"), QStringLiteral("NÃO")}, this);
     m_dbComboStatus = createCombo("dbComboStatus", {QStringLiteral("Ativo"), Inativo}, this);
@@ -173,11 +166,7 @@ void TFormMedic::createControls()
 
 void TFormMedic::createGrid()
 {
-    m_grid = new QTableView(this);
-    m_grid->setObjectName(QStringLiteral("DBGrid1"));
-    m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_grid->verticalHeader()->hide();
+    m_grid = Layouting::browseGrid("DBGrid1", this, false);
     m_grid->setItemDelegate(new CurrentCellDelegate(Qt::white, Qt::blue, CurrentCellDelegate::ColouredRows, m_grid));
 
     auto model = new ProductGridModel(m_tbProdutos, this);

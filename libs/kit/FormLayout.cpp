@@ -8,6 +8,8 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QHeaderView>
+#include <QTableView>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -163,6 +165,17 @@ QToolButton *toolButton(const QString &objectName, const QString &caption, const
     else if (bar->layout())
         bar->layout()->addWidget(button);
     return button;
+}
+
+QTableView *browseGrid(const char *objectName, QWidget *parent, bool wholeRows)
+{
+    auto grid = named<QTableView>(objectName, parent);
+    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    if (wholeRows)
+        grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grid->verticalHeader()->hide();
+    return grid;
 }
 
 QLabel *centredLabel(const QString &objectName, const QString &text, int pointSizeStep, QWidget *parent)

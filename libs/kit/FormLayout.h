@@ -22,6 +22,7 @@ class QWidget;
 // In a Form a caption names the control that follows it (the label becomes its buddy, so the mnemonic
 // focuses it and it gives the control its accessible name); in a Row or Column a caption is a plain label.
 class QPushButton;
+class QTableView;
 class QToolButton;
 
 namespace Layouting {
@@ -102,6 +103,19 @@ QWidget *buttonRow(const char *objectName, QWidget *parent);
 // accessible name. It leaves the focus where it is, so a field's exit checks run only when the user really
 // leaves the field.
 QToolButton *toolButton(const QString &objectName, const QString &caption, const QString &hint, QWidget *bar);
+
+// A new control with the object name that windows, tests and screen readers find it by.
+template<typename Control>
+Control *named(const char *objectName, QWidget *parent)
+{
+    auto control = new Control(parent);
+    control->setObjectName(QLatin1String(objectName));
+    return control;
+}
+
+// A grid of rows to look at and pick from: nothing edited in its cells, one row current at a time, no row
+// numbers; with `wholeRows` the current row is shown whole.
+QTableView *browseGrid(const char *objectName, QWidget *parent, bool wholeRows = true);
 
 // A framed group around a layout, named after its title unless given a name.
 QGroupBox *group(const QString &title, const Layout &layout, const QString &objectName = {});
