@@ -9,6 +9,7 @@
 #include "patients/Unit2.h"
 #include "prm/PrmWindows.h"
 #include "prm/UPRM.h"
+#include "support/WindowDriver.h"
 #include "prm/UStatus.h"
 #include "reports/PrintProcedure.h"
 #include "reportengine/PreviewWindow.h"
@@ -65,7 +66,7 @@ QList<QVariantMap> rowsOf(Database &database, const QString &table)
 }
 
 // The PRM window of one patient, as the registry opens it, shown and active.
-class PrmWindow
+class PrmWindow : public WindowDriver<TFormPRM>
 {
 public:
     PrmWindow(Database &database, int codCliente)
@@ -73,20 +74,10 @@ public:
     {
         m_patient.open();
         m_patient.findKey({codCliente});
-        m_window = new TFormPRM(database, &m_patient);
-        m_window->show();
-        m_active = QTest::qWaitForWindowActive(m_window);
+        show(new TFormPRM(database, &m_patient));
     }
-    ~PrmWindow() { delete m_window; }
+    ~PrmWindow() { destroy(); }
 
-    bool isActive() const { return m_active; }
-    TFormPRM *window() const { return m_window; }
-    template<typename T = QWidget>
-    T *find(const QString &name) const
-    {
-        return m_window->findChild<T *>(name);
-    }
-    void click(const QString &button) const { QTest::mouseClick(find<QAbstractButton>(button), Qt::LeftButton); }
     // On its round mark: a radio button takes clicks on its mark and caption only.
     void clickRadio(const QString &name) const
     {
@@ -95,36 +86,20 @@ public:
     }
     QTabWidget *pages() const { return find<QTabWidget>(QStringLiteral("PageControl1")); }
     void showTab(int tab) const { pages()->setCurrentIndex(tab); }
-    void typeInto(const QString &name, const QString &text) const
-    {
-        QWidget *widget = find(name);
-        widget->setFocus();
-        typeText(widget, text);
-    }
     bool buttonsAre(bool editing) const
     {
-        for (const QString &name : BrowsingButtons) {
-            if (find(name)->isEnabled() == editing)
-                return false;
-        }
-        for (const QString &name : EditingButtons) {
-            if (find(name)->isEnabled() != editing)
-                return false;
-        }
-        return true;
+        return editing ? enabledAre(EditingButtons, BrowsingButtons) : enabledAre(BrowsingButtons, EditingButtons);
     }
     // Include and save: the new questionnaire's number.
     int includeOne() const
     {
         click(QStringLiteral("btIncluir"));
         click(QStringLiteral("btGravar"));
-        return m_window->tbPRM()->value(QStringLiteral("Questionario")).toInt();
+        return window()->tbPRM()->value(QStringLiteral("Questionario")).toInt();
     }
 
 private:
     TableCursor m_patient;
-    QPointer<TFormPRM> m_window;
-    bool m_active = false;
 };
 
 // Makes inserts into one table fail, as a table that refuses writes does.
@@ -365,7 +340,7 @@ void tst_PRM::includeCancelLeavesNothing()
     PrmWindow prm(database.database(), code);
     prm.click("btIncluir");
     prm.showTab(Informacoes);
-    prm.typeInto("DBMemo1", "nada");
+    prm.typeIn("DBMemo1", "nada");
     prm.showTab(Estudos);
     prm.click("btCancelar");
     QVERIFY(prm.buttonsAre(false));
@@ -539,7 +514,7 @@ void tst_PRM::typingRules()
     PrmWindow prm(database.database(), addPatient(database.database(), QStringLiteral("ANA")));
     prm.includeOne();
     prm.showTab(tab);
-    prm.typeInto(control, typed);
+    prm.typeIn(control, typed);
     prm.showTab(Estudos);
     const QList<QVariantMap> rows = rowsOf(database.database(), table);
     QCOMPARE(rows.size(), 1);
@@ -555,7 +530,7 @@ void tst_PRM::monthCountOutOfRangeKeepsThePage()
     prm.includeOne();
     prm.showTab(Pagina2);
     MessageBoxResponder boxes;
-    prm.typeInto("dbMesesAmamentando", "99999");
+    prm.typeIn("dbMesesAmamentando", "99999");
     prm.showTab(Pagina3);
     // The table refuses the number; the page stays in front, still being edited, and nothing is stored.
     QVERIFY(!boxes.boxes().isEmpty());
@@ -616,7 +591,7 @@ void tst_PRM::pageLeftOrWindowClosedIsStored()
     prm->showTab(Pagina2);
     QCOMPARE(prm->window()->page(2)->state(), TableCursor::State::Edit);
     QCOMPARE(QApplication::focusWidget(), prm->find("dbCampo21"));
-    prm->typeInto("dbCampo21", "na geladeira");
+    prm->typeIn("dbCampo21", "na geladeira");
     // Enter breaks the line in a memo and moves on in an edit.
     QTest::keyClick(prm->find("dbCampo21"), Qt::Key_Return);
     typeText(prm->find("dbCampo21"), "x");
@@ -643,13 +618,13 @@ void tst_PRM::patientWithoutQuestionnaireStoresNothing()
     PrmWindow prm(database.database(), addPatient(database.database(), QStringLiteral("ANA")));
     prm.showTab(Pagina1);
     QVERIFY(prm.find<QLineEdit>("dbSintoma1")->isReadOnly());
-    prm.typeInto("dbSintoma1", "febre");
+    prm.typeIn("dbSintoma1", "febre");
     prm.showTab(Intervencao);
     // No row to edit: a choice clicked does not stay.
     prm.clickRadio("dbAceita0");
     QVERIFY(!prm.find<QAbstractButton>("dbAceita0")->isChecked());
     prm.showTab(Informacoes);
-    prm.typeInto("DBMemo1", "nada");
+    prm.typeIn("DBMemo1", "nada");
     prm.showTab(Estudos);
     for (const QString &table : QStringList{"PRM"} + PageTables)
         QCOMPARE(rowsOf(database.database(), table).size(), 0);
@@ -677,7 +652,7 @@ void tst_PRM::otherWorkstationOnThePageKeepsItReadOnly()
     QVERIFY2(boxes.last().text.contains("bloqueado"), qPrintable(boxes.last().text));
     QCOMPARE(prm.window()->page(2)->state(), TableCursor::State::Browse);
     QVERIFY(prm.find<QPlainTextEdit>("dbCampo21")->isReadOnly());
-    prm.typeInto("dbCampo21", "x");
+    prm.typeIn("dbCampo21", "x");
     prm.showTab(Pagina3);
     QCOMPARE(boxes.boxes().size(), 1);
     prm.showTab(Estudos);
@@ -769,7 +744,7 @@ void tst_PRM::printsTheQuestionnaireOfTheGrid()
     Clock::setNow(QDateTime(QDate(2026, 5, 6), QTime(14, 5)));
     prm.includeOne();
     prm.showTab(Pagina1);
-    prm.typeInto("dbSintoma1", "tosse");
+    prm.typeIn("dbSintoma1", "tosse");
     prm.showTab(Estudos);
     QVERIFY(prm.window()->tbPRM()->first());
 

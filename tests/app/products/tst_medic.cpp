@@ -5,6 +5,7 @@
 #include "products/UAtivaLinha.h"
 #include "products/UDesativaLinha.h"
 #include "products/UMedic.h"
+#include "support/WindowDriver.h"
 #include "products/UProcuraProdutos.h"
 #include "support/DataTestSupport.h"
 #include "support/KeyTyping.h"
@@ -50,43 +51,18 @@ QString statusOf(Database &database, const QString &codBarra)
 }
 
 // The product window on its own, shown and active, freed before the database goes.
-class ProductWindow
+class ProductWindow : public WindowDriver<TFormMedic>
 {
 public:
     explicit ProductWindow(Database &database)
-        : m_window(new TFormMedic(database))
-    {
-        m_window->show();
-        m_active = QTest::qWaitForWindowActive(m_window);
-    }
-    ~ProductWindow() { delete m_window.data(); }
+        : WindowDriver(new TFormMedic(database))
+    {}
 
-    bool isActive() const { return m_active; }
-    TFormMedic *window() const { return m_window; }
-    template<typename T = QWidget>
-    T *find(const QString &name) const
-    {
-        return m_window->findChild<T *>(name);
-    }
-    void key(Qt::Key key) const { QTest::keyClick(QApplication::focusWidget(), key); }
-    void click(const QString &button) const { QTest::mouseClick(find<QAbstractButton>(button), Qt::LeftButton); }
     bool buttonsAre(bool browsing) const
     {
-        for (const QString &name : BrowsingButtons) {
-            if (find(name)->isEnabled() != browsing)
-                return false;
-        }
-        for (const QString &name : EditingButtons) {
-            if (find(name)->isEnabled() == browsing)
-                return false;
-        }
-        return true;
+        return browsing ? enabledAre(BrowsingButtons, EditingButtons) : enabledAre(EditingButtons, BrowsingButtons);
     }
-    QString current(const QString &field) const { return m_window->tbProdutos()->value(field).toString(); }
-
-private:
-    QPointer<TFormMedic> m_window;
-    bool m_active = false;
+    QString current(const QString &field) const { return window()->tbProdutos()->value(field).toString(); }
 };
 
 // An item chosen as the user does it: the combo box says it was activated.
