@@ -8,6 +8,7 @@
 #include "support/TableRows.h"
 
 #include <QDateEdit>
+#include <QSqlQuery>
 #include <QLineEdit>
 #include <QTest>
 #include <QToolButton>
@@ -170,6 +171,111 @@ private Q_SLOTS:
         page.tab->excluir();
         QCOMPARE(boxes.boxes().size(), 1);
         QCOMPARE(boxes.last().buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+    }
+    // Caption buttons: one without a name is left out (and its key binds nothing); the window's own
+    // buttons follow the browsing state.
+    void captionButtonsAndTheWindowsOwn()
+    {
+        TestDatabase database(QStringLiteral("sqlite"));
+        QString error;
+        QVERIFY2(database.create(&error), qPrintable(error));
+        TableCursor readings(database.database(), QStringLiteral("Pressao"));
+        QVERIFY(readings.open());
+        QWidget window;
+        auto tab = new RecordTab(&readings, nullptr,
+                                 {{{"btIncluir", "F8 - Incluir", "Incluir leitura"},
+                                   {"btExcluir", "Excluir", "Excluir leitura"},
+                                   {"btAlterar", "Alterar", "Alterar leitura"},
+                                   {"btGravar", "F12 - Gravar", "Gravar"},
+                                   {"btCancelar", "F7 - Cancelar", "Cancelar"},
+                                   {}}},
+                                 &window);
+        int searched = 0;
+        QToolButton *search = tab->addButton("btProcurar", "F9 - Procurar", "Procurar", [&searched] { ++searched; });
+        auto keys = new KeyPreview(&window);
+        tab->bindKey(keys, RecordTab::Imprimir, Qt::Key_F11);
+        window.show();
+        QVERIFY(!tab->button(RecordTab::Imprimir));
+        QVERIFY(!window.findChild<QToolButton *>("btImprimir"));
+        QCOMPARE(tab->button(RecordTab::Incluir)->text(), QStringLiteral("F8 - Incluir"));
+        QCOMPARE(tab->button(RecordTab::Incluir)->toolTip(), QStringLiteral("Incluir leitura"));
+        QCOMPARE(search->parentWidget(), tab->toolBar());
+        QTest::mouseClick(search, Qt::LeftButton);
+        QCOMPARE(searched, 1);
+        tab->incluir();
+        QVERIFY(!search->isEnabled());
+        tab->cancelar();
+        QVERIFY(search->isEnabled());
+    }
+
+    // With a row name, a failure says what could not be done to which row, then the engine's words.
+    void failedSaveNamesTheRow()
+    {
+        SQLITE_PAGE(page);
+        QSqlQuery refuse(database_.database().connection());
+        QVERIFY(refuse.exec("CREATE TRIGGER tv_test_refuse BEFORE INSERT ON pressao BEGIN "
+                            "SELECT RAISE(ABORT, 'tabela somente leitura'); END"));
+        page.tab->setRowName(QStringLiteral("a leitura"));
+        MessageBoxResponder boxes;
+        page.tab->incluir();
+        page.sistolica->setFocus();
+        QTest::keyClicks(page.sistolica, QStringLiteral("120"));
+        page.tab->gravar();
+        QCOMPARE(boxes.boxes().size(), 1);
+        QVERIFY2(boxes.last().text.startsWith(QStringLiteral("Não foi possível gravar a leitura: ")),
+                 qPrintable(boxes.last().text));
+        QVERIFY(boxes.last().text.contains(QStringLiteral("tabela somente leitura")));
+        QVERIFY(page.editing());
+        QCOMPARE(page.sistolica->text(), QStringLiteral("120"));
+    }
+
+    // A window's own rules: what "Alterar" and "Excluir" do on an empty list, how rows are stored and
+    // deleted, and what follows a new row's save.
+    void windowsOwnSteps()
+    {
+        SQLITE_PAGE(page);
+        MessageBoxResponder boxes;
+        int emptyEdits = 0;
+        int emptyDeletes = 0;
+        int stores = 0;
+        int removals = 0;
+        int included = 0;
+        RecordTab::Steps &steps = page.tab->steps();
+        steps.emptyEdit = [&] { ++emptyEdits; };
+        steps.emptyDelete = [&] { ++emptyDeletes; };
+        steps.post = [&] {
+            ++stores;
+            return page.readings.post();
+        };
+        steps.remove = [&] {
+            ++removals;
+            return page.readings.deleteRecord();
+        };
+        steps.included = [&] { ++included; };
+
+        page.tab->alterar();
+        page.tab->excluir();
+        QCOMPARE(emptyEdits, 1);
+        QCOMPARE(emptyDeletes, 1);
+        QVERIFY(page.browsing());
+        QVERIFY(boxes.boxes().isEmpty());
+
+        page.tab->incluir();
+        page.sistolica->setFocus();
+        QTest::keyClicks(page.sistolica, QStringLiteral("120"));
+        page.tab->gravar();
+        page.tab->alterar();
+        page.sistolica->selectAll();
+        QTest::keyClicks(page.sistolica, QStringLiteral("130"));
+        page.tab->gravar();
+        QCOMPARE(stores, 2);
+        QCOMPARE(included, 1);
+        QCOMPARE(page.readings.value("Sistolica").toInt(), 130);
+
+        boxes.enqueue(QMessageBox::Yes);
+        page.tab->excluir();
+        QCOMPARE(removals, 1);
+        QCOMPARE(page.readings.rowCount(), 0);
     }
 };
 
