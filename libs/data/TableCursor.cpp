@@ -444,7 +444,17 @@ bool TableCursor::Private::placeAfterWrite(const QVariantList &key, bool wasVisi
 {
     CursorRow written;
     bool found = false;
-    if (!reader.rowByKey(key, false, &written, &found))
+    // An edit that leaves the row among the cursor's rows at its place in the order changes that row
+    // alone: the rows around it stay as they were read (a line of products switched one post at a time
+    // would otherwise read a window of rows for every post).
+    if (wasVisible && !reader.rowByKey(key, true, &written, &found))
+        return engineFailure();
+    if (found && written.order == oldOrder && current()
+        && reader.keyText(current()->key) == reader.keyText(key)) {
+        window[pos] = written;
+        return true;
+    }
+    if (!found && !reader.rowByKey(key, false, &written, &found))
         return engineFailure();
     if (!found)
         return fail(DataError::Kind::Engine, RowWriter::RecordGone);

@@ -52,6 +52,8 @@ private Q_SLOTS:
     void editTakesRecordLock();
     void editPostMovesRowToItsPlace_data() { DataTestSupport::addBackendRows(); }
     void editPostMovesRowToItsPlace();
+    void editInPlaceKeepsItsNeighbours_data() { DataTestSupport::addBackendRows(); }
+    void editInPlaceKeepsItsNeighbours();
     void cancelRestoresValues_data() { DataTestSupport::addBackendRows(); }
     void cancelRestoresValues();
     void deleteMovesOn_data() { DataTestSupport::addBackendRows(); }
@@ -240,6 +242,42 @@ void tst_TableCursorEditing::editPostMovesRowToItsPlace()
     QVERIFY(cursor.post());
     QCOMPARE(cursor.recordCount(), 1);
     QCOMPARE(nome(cursor), QStringLiteral("CARLOS"));
+}
+
+// A change that leaves the row at its place in the order: the new value is read back, the rows around it
+// are the same.
+void tst_TableCursorEditing::editInPlaceKeepsItsNeighbours()
+{
+    CURSOR_TEST_DATABASE(db);
+    QString error;
+    QVERIFY2(insertRows(db.database(), pessoas(), fourPeople(), &error), qPrintable(error));
+    TableCursor cursor(db.database(), pessoas());
+    QVERIFY(cursor.setIndexName(QStringLiteral("iNome")));
+    QVERIFY(cursor.open());
+    QVERIFY(cursor.next()); // AMANDA, between ALMIR and Beatriz
+    QCOMPARE(nome(cursor), QStringLiteral("AMANDA"));
+    for (const QString &cidade : {QStringLiteral("MARICÁ"), QStringLiteral("RIO")}) {
+        QVERIFY(cursor.edit());
+        QVERIFY(cursor.setValue(QStringLiteral("Cidade"), cidade));
+        QVERIFY(cursor.post());
+        QCOMPARE(nome(cursor), QStringLiteral("AMANDA"));
+        QCOMPARE(cursor.value(QStringLiteral("Cidade")).toString(), cidade);
+    }
+    QCOMPARE(cursor.recordCount(), 4);
+    QVERIFY(cursor.prior());
+    QCOMPARE(nome(cursor), QStringLiteral("ALMIR"));
+    QVERIFY(cursor.next());
+    QVERIFY(cursor.next());
+    QCOMPARE(nome(cursor), QStringLiteral("Beatriz"));
+    QVERIFY(cursor.prior());
+    QCOMPARE(cursor.value(QStringLiteral("Cidade")).toString(), QStringLiteral("RIO"));
+
+    // Read again from the table, the row holds what was posted.
+    TableCursor other(db.database(), pessoas());
+    QVERIFY(other.setIndexName(QStringLiteral("iNome")));
+    QVERIFY(other.open() && other.next());
+    QCOMPARE(nome(other), QStringLiteral("AMANDA"));
+    QCOMPARE(other.value(QStringLiteral("Cidade")).toString(), QStringLiteral("RIO"));
 }
 
 void tst_TableCursorEditing::cancelRestoresValues()
