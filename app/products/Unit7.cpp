@@ -96,6 +96,8 @@ TFormCRM::TFormCRM(Database &database, TableCursor *tbClientes, QWidget *parent)
     m_tbCRM->setObjectName(QStringLiteral("tbCRM"));
     m_tbProdutos = new TableCursor(database, QStringLiteral("produtos"), this);
     m_tbProdutos->setObjectName(QStringLiteral("tbProdutos"));
+    // The products' row numbers are read when a search first needs them, not while the window opens.
+    m_tbProdutos->setSamplesWhenAsked(true);
     openTables();
 
     createControls();

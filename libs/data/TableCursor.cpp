@@ -100,6 +100,7 @@ struct TableCursor::Private
     QList<FilterCondition> filter;
     bool filtered = false;
     QPointer<TableCursor> master;
+    bool samplesWhenAsked = false;
     QStringList masterFields;
     QStringList detailFields;
     QList<QMetaObject::Connection> masterConnections;
@@ -253,7 +254,7 @@ struct TableCursor::Private
     // master and are few: they are sampled when first asked for.
     void startSampling()
     {
-        if (samples.isLoaded() || master)
+        if (samples.isLoaded() || master || samplesWhenAsked)
             return;
         writesAtSampling = RowWriter::sessionWrites(database);
         samples.startLoading(database.connection().connectionName(), reader.orderScan());
@@ -762,6 +763,11 @@ bool TableCursor::setFiltered(bool filtered)
 bool TableCursor::isFiltered() const
 {
     return d->filtered;
+}
+
+void TableCursor::setSamplesWhenAsked(bool whenAsked)
+{
+    d->samplesWhenAsked = whenAsked;
 }
 
 bool TableCursor::setMasterLink(TableCursor *master, const QString &masterFields, const QString &detailFields)

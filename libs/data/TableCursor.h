@@ -44,6 +44,10 @@ public:
     bool setOrderByFields(const QString &fields);
     bool setIndexName(const QString &indexName);
     QStringList orderFields() const; // empty: primary key (or hidden key) order
+    // Row numbers are sampled in the background as soon as the rows are known (the default), or only when
+    // first asked for: for a list beside others in a window that must open at once, where the scan on a
+    // connection of its own would compete with the opening.
+    void setSamplesWhenAsked(bool whenAsked);
     QString indexName() const;       // the index that the order uses, if one matches
 
     // First row whose leading order fields equal the values (texts exactly); when none the current

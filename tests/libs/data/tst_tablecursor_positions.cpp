@@ -91,9 +91,16 @@ void tst_TableCursorPositions::positionsMatchAWalk_data()
 {
     QTest::addColumn<QString>("backend");
     QTest::addColumn<QString>("order");
+    QTest::addColumn<bool>("samplesWhenAsked");
     for (const char *backend : {"sqlite", "postgres"}) {
         for (const char *order : {"Nome", "Nascimento", "Cidade;Nome"}) {
-            QTest::addRow("%s-%s", backend, order) << QString::fromLatin1(backend) << QString::fromLatin1(order);
+            QTest::addRow("%s-%s", backend, order) << QString::fromLatin1(backend) << QString::fromLatin1(order)
+                                                   << false;
+        }
+        // Row numbers read only when first asked for land on the same rows.
+        for (const char *order : {"Nome", "Cidade;Nome"}) {
+            QTest::addRow("%s-%s-when-asked", backend, order)
+                << QString::fromLatin1(backend) << QString::fromLatin1(order) << true;
         }
     }
 }
@@ -101,6 +108,7 @@ void tst_TableCursorPositions::positionsMatchAWalk_data()
 void tst_TableCursorPositions::positionsMatchAWalk()
 {
     QFETCH(QString, order);
+    QFETCH(bool, samplesWhenAsked);
     CURSOR_TEST_DATABASE(db);
     QString error;
     QVERIFY2(insertRows(db.database(), pessoas(), mixedPeople(), &error), qPrintable(error));
@@ -109,7 +117,13 @@ void tst_TableCursorPositions::positionsMatchAWalk()
 
     TableCursor cursor(db.database(), pessoas());
     QVERIFY(cursor.setOrderByFields(order));
+    cursor.setSamplesWhenAsked(samplesWhenAsked);
     QVERIFY(cursor.open());
+    if (samplesWhenAsked) {
+        // No worker went off to read them.
+        for (const QString &name : QSqlDatabase::connectionNames())
+            QVERIFY2(!name.contains(QLatin1String("-samples-")), qPrintable(name));
+    }
     QVERIFY2(sameAsWalk(cursor, truth, &error), qPrintable(error));
 
     // Jumps land where the walk says, across the borders of the samples.
