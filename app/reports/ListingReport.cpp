@@ -7,11 +7,10 @@ using namespace Reports;
 
 namespace ListingReport {
 
-Label &build(Report &report, const QString &title, const QList<Column> &columns, Sizes sizes)
+Label &addPageHeader(Report &report, const QString &title, Sizes sizes)
 {
     report.page.paper = QPageSize::A4;
     report.page.marginsMm = QMarginsF(10, 10, 10, 20);
-    report.showsPageTotal = false; // "Página: 2"
     const qreal width = report.page.printableMm().width();
 
     Band &header = report.addBand(Band::Kind::PageHeader, 17);
@@ -20,7 +19,7 @@ Label &build(Report &report, const QString &title, const QList<Column> &columns,
     addLabel(header, QStringLiteral("lbSistema"), QRectF(0, 1, 100, 8), QStringLiteral("Tervane"),
              style(sizes.systemTitle, true));
     Label &titulo = addLabel(header, QStringLiteral("Titulo"), QRectF(0, 10, width - 50, 6), title,
-                             style(sizes.title, false));
+                             style(sizes.title, sizes.boldTitle));
     const Qt::Alignment right = Qt::AlignRight | Qt::AlignVCenter;
     auto &page = header.add<ComputedText>(QRectF(width - 50, 1, 50, 4));
     page.name = QStringLiteral("Pagina");
@@ -30,6 +29,13 @@ Label &build(Report &report, const QString &title, const QList<Column> &columns,
     printed.name = QStringLiteral("DataHora");
     printed.style = style(8, false, right);
     printed.text = [](const RenderContext &) { return Clock::now().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")); };
+    return titulo;
+}
+
+Label &build(Report &report, const QString &title, const QList<Column> &columns, Sizes sizes)
+{
+    report.showsPageTotal = false; // "Página: 2"
+    Label &titulo = addPageHeader(report, title, sizes);
 
     Band &columnHeader = report.addBand(Band::Kind::ColumnHeader, 6);
     columnHeader.ruleBelow = true;

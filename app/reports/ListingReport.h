@@ -27,7 +27,12 @@ struct Sizes
 {
     qreal systemTitle = 16; // points
     qreal title = 10;
+    bool boldTitle = false;
 };
+
+// The page (A4 portrait, the listings' margins) and its header ruled above and below: the system title,
+// the title label `Titulo` (returned), the page number and the printing date and time.
+Reports::Label &addPageHeader(Reports::Report &report, const QString &title, Sizes sizes = {});
 
 // Sets the page up and adds the header, column header and detail bands; returns the title label so
 // that a window can set it when it prints.
