@@ -177,3 +177,22 @@ AliasSettings ProbeLocationOptions::settings() const
     }
     return settings;
 }
+
+bool readPurchaseProbeArguments(const QCoreApplication &app, const char *program, PurchaseProbeArguments *arguments)
+{
+    QCommandLineParser parser;
+    parser.addPositionalArgument(QStringLiteral("patient"), QStringLiteral("CodCliente of the purchases"));
+    parser.addPositionalArgument(QStringLiteral("count"), QStringLiteral("how many purchases"));
+    const ProbeLocationOptions location(parser);
+    parser.process(app);
+
+    const QStringList positional = parser.positionalArguments();
+    arguments->patient = positional.value(0).toInt();
+    arguments->count = positional.value(1).toInt();
+    if (arguments->patient <= 0 || arguments->count <= 0) {
+        std::fprintf(stderr, "usage: %s [location options] <patient> <count>\n", program);
+        return false;
+    }
+    arguments->session = location.openDatabase();
+    return arguments->session != nullptr;
+}

@@ -88,6 +88,19 @@ private:
     QCommandLineOption m_user;
 };
 
+// The purchase probes' command line: the location options, the patient's code and how many purchases to
+// enter; the database opened at that location.
+struct PurchaseProbeArguments
+{
+    int patient = 0;
+    int count = 0;
+    std::unique_ptr<Database> session;
+};
+
+// Reads the command line of `app`; false, with the usage or the reason on standard error, when the
+// arguments are wrong or the database does not open.
+bool readPurchaseProbeArguments(const QCoreApplication &app, const char *program, PurchaseProbeArguments *arguments);
+
 // Skips (or fails under CI) a "postgres" row when the test server is not there.
 #define TERVANE_REQUIRE_BACKEND(backend)                                              \
     do {                                                                              \

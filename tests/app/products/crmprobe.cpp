@@ -9,7 +9,6 @@
 #include "support/DataTestSupport.h"
 
 #include <QApplication>
-#include <QCommandLineParser>
 #include <QLineEdit>
 #include <QTest>
 
@@ -30,22 +29,12 @@ int main(int argc, char *argv[])
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    QCommandLineParser parser;
-    parser.addPositionalArgument(QStringLiteral("patient"), QStringLiteral("CodCliente of the purchases"));
-    parser.addPositionalArgument(QStringLiteral("count"), QStringLiteral("how many purchases"));
-    const ProbeLocationOptions location(parser);
-    parser.process(app);
-
-    const QStringList arguments = parser.positionalArguments();
-    const int patient = arguments.value(0).toInt();
-    const int count = arguments.value(1).toInt();
-    if (patient <= 0 || count <= 0) {
-        std::fprintf(stderr, "usage: tervane-crmprobe [location options] <patient> <count>\n");
+    PurchaseProbeArguments arguments;
+    if (!readPurchaseProbeArguments(app, "tervane-crmprobe", &arguments))
         return 2;
-    }
-    const std::unique_ptr<Database> session = location.openDatabase();
-    if (!session)
-        return 2;
+    const int patient = arguments.patient;
+    const int count = arguments.count;
+    const std::unique_ptr<Database> session = std::move(arguments.session);
     TableCursor patients(*session, QStringLiteral("Clientes"));
     if (!patients.open() || !patients.findKey({patient})) {
         std::fprintf(stderr, "patient %d: %s\n", patient, qPrintable(patients.lastError().text));

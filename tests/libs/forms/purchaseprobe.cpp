@@ -11,7 +11,6 @@
 #include "data/TableCursor.h"
 
 #include <QCoreApplication>
-#include <QCommandLineParser>
 #include <QDate>
 #include <QTime>
 
@@ -20,23 +19,12 @@
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
-    QCommandLineParser parser;
-    parser.addPositionalArgument(QStringLiteral("patient"), QStringLiteral("CodCliente of the purchases"));
-    parser.addPositionalArgument(QStringLiteral("count"), QStringLiteral("how many purchases"));
-    const ProbeLocationOptions location(parser);
-    parser.process(app);
-
-    const QStringList arguments = parser.positionalArguments();
-    const int patient = arguments.value(0).toInt();
-    const int count = arguments.value(1).toInt();
-    if (patient <= 0 || count <= 0) {
-        std::fprintf(stderr, "usage: tervane-purchaseprobe [location options] <patient> <count>\n");
+    PurchaseProbeArguments arguments;
+    if (!readPurchaseProbeArguments(app, "tervane-purchaseprobe", &arguments))
         return 2;
-    }
-
-    const std::unique_ptr<Database> session = location.openDatabase();
-    if (!session)
-        return 2;
+    const int patient = arguments.patient;
+    const int count = arguments.count;
+    const std::unique_ptr<Database> session = std::move(arguments.session);
     TableCursor crm(*session, QStringLiteral("crm"));
     if (!crm.open()) {
         std::fprintf(stderr, "open crm: %s\n", qPrintable(crm.lastError().text));
