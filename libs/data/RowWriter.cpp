@@ -236,12 +236,8 @@ bool RowWriter::update(const QVariantList &key, const QVariantMap &values, QVari
         // A post without a changed field still passes the table's write lock, and writes nothing.
         if (columns.isEmpty())
             return true;
-        if (!statement.prepare(sql))
-            return statementFailed(statement);
-        for (qsizetype i = 0; i < binds.size(); ++i)
-            statement.bindValue(int(i), binds.at(i));
-        if (!statement.exec())
-            return statementFailed(statement);
+        if (!run(statement, sql, binds))
+            return false;
         if (statement.numRowsAffected() == 0)
             return fail(DataError::Kind::Engine, RecordGone);
         return true;
@@ -255,12 +251,17 @@ bool RowWriter::remove(const QVariantList &key)
                         + QLatin1String(" WHERE ") + keyWhere(key, &binds);
     QSqlQuery statement(m_database.connection());
     return guarded([&] {
-        if (!statement.prepare(sql))
-            return statementFailed(statement);
-        for (qsizetype i = 0; i < binds.size(); ++i)
-            statement.bindValue(int(i), binds.at(i));
-        if (!statement.exec())
-            return statementFailed(statement);
-        return true;
+        return run(statement, sql, binds);
     });
+}
+
+bool RowWriter::run(QSqlQuery &statement, const QString &sql, const QVariantList &binds)
+{
+    if (!statement.prepare(sql))
+        return statementFailed(statement);
+    for (qsizetype i = 0; i < binds.size(); ++i)
+        statement.bindValue(int(i), binds.at(i));
+    if (!statement.exec())
+        return statementFailed(statement);
+    return true;
 }

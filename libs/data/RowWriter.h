@@ -78,6 +78,8 @@ public:
 private:
     bool guarded(const std::function<bool()> &write);
     bool statementFailed(const QSqlQuery &statement);
+    // Prepares, binds and runs one statement; false with the engine's error.
+    bool run(QSqlQuery &statement, const QString &sql, const QVariantList &binds);
     bool fail(DataError::Kind kind, const QString &text);
     QString keyWhere(const QVariantList &key, QVariantList *binds) const;
 
