@@ -192,16 +192,16 @@ Operation birthdaysWholeList(Database &database, int repetitions)
         window.findChild<QComboBox *>(QStringLiteral("ComboMes"))->setCurrentIndex(Month - 1);
         window.findChild<QAbstractButton *>(QStringLiteral("SpeedButton1"))->click();
         const PrintProcedure::ScopedModalShow show([](Reports::PreviewWindow &) {});
-        qint16 TotalPaginas = 0;
+        PrintProcedure::PageTotal TotalPaginas;
         sample.rssGrowthMb = peakGrowthMb([&] {
             sample.ms = elapsedMs([&] {
                 TFormQRAniv list(window.listing(), QStringLiteral("Março"));
-                list.preview(nullptr, TotalPaginas);
+                TotalPaginas = list.preview(nullptr);
             });
         });
         const QString found = window.findChild<QWidget *>(QStringLiteral("gbGrade"))->property("title").toString().trimmed();
         sample.answer = found.section(u' ', -1);
-        return TotalPaginas > 0 ? sample : failed(QStringLiteral("no page was laid out"));
+        return TotalPaginas.value_or(0) > 0 ? sample : failed(QStringLiteral("no page was laid out"));
     };
     operation.raw = [&database](int) {
         Sample sample;

@@ -443,6 +443,5 @@ void TFormConsultas::rereadAfterWrite()
 
 void TFormConsultas::btAgendaClick()
 {
-    qint16 TotalPaginas = 0;
-    TFormQRAgenda(m_database, dia()).preview(this, TotalPaginas);
+    TFormQRAgenda(m_database, dia()).preview(this);
 }

@@ -30,7 +30,7 @@ QString TFormQRAgenda::titleFor(const QDate &day)
     return QStringLiteral("Agenda de visitas do dia: ") + day.toString(QStringLiteral("dd/MM/yyyy"));
 }
 
-void TFormQRAgenda::preview(QWidget *owner, qint16 &TotalPaginas)
+PrintProcedure::PageTotal TFormQRAgenda::preview(QWidget *owner)
 {
-    PrintProcedure::print(m_report, TotalPaginas, owner);
+    return PrintProcedure::print(m_report, owner);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "reportengine/Report.h"
+#include "reports/PrintProcedure.h"
 
 #include <QDate>
 
@@ -20,7 +21,7 @@ public:
     static QString titleFor(const QDate &day); // "Agenda de visitas do dia: dd/mm/yyyy"
 
     // Prints through the modal preview; visits that cannot be read are told instead.
-    void preview(QWidget *owner, qint16 &TotalPaginas);
+    PrintProcedure::PageTotal preview(QWidget *owner);
 
 private:
     std::unique_ptr<QueryDataSource> m_visits;

@@ -407,8 +407,9 @@ void TFormAnamneseI::printDocument(int document)
     // The patient-record documents print what was typed: the row is written first and taken again.
     if (patientDocument && !savePatient())
         return;
-    ClinicalReports::print(which, m_tbClientes->database(), m_tbClientes->value(QStringLiteral("CodCliente")),
-                           TotalPaginas, this);
+    if (const PrintProcedure::PageTotal total = ClinicalReports::print(
+            which, m_tbClientes->database(), m_tbClientes->value(QStringLiteral("CodCliente")), this))
+        TotalPaginas = *total;
 }
 
 void TFormAnamneseI::closeEvent(QCloseEvent *event)

@@ -131,8 +131,10 @@ RecordTab *TFormAnamII::addRecord(Tab tab, QWidget *page, FieldBinder *binder, c
         return table->setValue(QStringLiteral("Controle"), m_tbClientes->value(QStringLiteral("CodCliente")));
     };
     steps.print = [this, document] {
-        ClinicalReports::print(ClinicalReports::Document(document), m_tbClientes->database(),
-                               m_tbClientes->value(QStringLiteral("CodCliente")), TotalPaginas, this);
+        if (const PrintProcedure::PageTotal total =
+                ClinicalReports::print(ClinicalReports::Document(document), m_tbClientes->database(),
+                                       m_tbClientes->value(QStringLiteral("CodCliente")), this))
+            TotalPaginas = *total;
     };
     record->setSteps(steps);
     m_records << record;

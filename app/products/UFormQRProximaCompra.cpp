@@ -169,8 +169,7 @@ void TFormQRProximaCompra::btSelecionarClick()
 void TFormQRProximaCompra::btImprimirClick()
 {
     TQRProximaCompra report(m_database, m_dataRef->date());
-    qint16 TotalPaginas = 0;
-    report.preview(this, TotalPaginas);
+    report.preview(this);
 }
 
 void TFormQRProximaCompra::closeEvent(QCloseEvent *event)

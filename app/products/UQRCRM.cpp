@@ -31,12 +31,12 @@ TFormQRCRM::TFormQRCRM(Database &database, qint64 codCliente, const QString &cli
     m_report.setDataSource(&m_rows);
 }
 
-void TFormQRCRM::preview(QWidget *owner, qint16 &TotalPaginas)
+PrintProcedure::PageTotal TFormQRCRM::preview(QWidget *owner)
 {
     QString error;
     if (!m_rows.open(&error)) {
         MostraFalha(QStringLiteral("ler as compras do paciente"), error, owner);
-        return;
+        return std::nullopt;
     }
-    PrintProcedure::print(m_report, TotalPaginas, owner);
+    return PrintProcedure::print(m_report, owner);
 }

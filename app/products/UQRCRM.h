@@ -1,6 +1,7 @@
 #pragma once
 
 #include "reportengine/Report.h"
+#include "reports/PrintProcedure.h"
 #include "reports/QueryDataSource.h"
 
 #include <QString>
@@ -16,7 +17,7 @@ public:
 
     Reports::Report &report() { return m_report; }
     // Prints through the modal preview; purchases that cannot be read are told instead.
-    void preview(QWidget *owner, qint16 &TotalPaginas);
+    PrintProcedure::PageTotal preview(QWidget *owner);
 
 private:
     QueryDataSource m_rows;

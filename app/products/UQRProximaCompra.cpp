@@ -85,12 +85,12 @@ bool TQRProximaCompra::select(QString *error)
     return read;
 }
 
-void TQRProximaCompra::preview(QWidget *owner, qint16 &TotalPaginas)
+PrintProcedure::PageTotal TQRProximaCompra::preview(QWidget *owner)
 {
     QString error;
     if (!select(&error)) {
         MostraErro(error, owner);
-        return;
+        return std::nullopt;
     }
-    PrintProcedure::print(m_report, TotalPaginas, owner);
+    return PrintProcedure::print(m_report, owner);
 }

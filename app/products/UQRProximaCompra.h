@@ -1,6 +1,7 @@
 #pragma once
 
 #include "reportengine/Report.h"
+#include "reports/PrintProcedure.h"
 
 #include <QDate>
 #include <QList>
@@ -23,7 +24,7 @@ public:
     Reports::Report &report() { return m_report; }
     // Runs the selection of the day again, then prints through the modal preview; a selection that
     // cannot be read is told instead.
-    void preview(QWidget *owner, qint16 &TotalPaginas);
+    PrintProcedure::PageTotal preview(QWidget *owner);
     // Runs the selection only (the preview does it itself); false with the reason.
     bool select(QString *error);
 

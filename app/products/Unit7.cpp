@@ -484,8 +484,7 @@ void TFormCRM::BitBtn3Click()
 void TFormCRM::btImprimirClick()
 {
     TFormQRCRM report(m_database, m_codCliente, m_cliente->text());
-    qint16 TotalPaginas = 0;
-    report.preview(this, TotalPaginas);
+    report.preview(this);
 }
 
 void TFormCRM::GridCRMDelete()

@@ -43,11 +43,12 @@ std::unique_ptr<FramedDocument> create(Document document, Database &database, co
     return nullptr;
 }
 
-void print(Document document, Database &database, const QVariant &codCliente, qint16 &TotalPaginas, QWidget *owner)
+PrintProcedure::PageTotal print(Document document, Database &database, const QVariant &codCliente, QWidget *owner)
 {
     // A new report for every print, so it reads the data current at this moment.
     if (const std::unique_ptr<FramedDocument> report = create(document, database, codCliente))
-        report->print(TotalPaginas, owner);
+        return report->print(owner);
+    return std::nullopt;
 }
 
 } // namespace ClinicalReports

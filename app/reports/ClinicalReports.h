@@ -1,5 +1,7 @@
 #pragma once
 
+#include "reports/PrintProcedure.h"
+
 #include <QVariant>
 #include <QtGlobal>
 
@@ -29,9 +31,9 @@ enum class Document {
 // The document's report for the patient `codCliente`, made anew (it reads the data current at this moment).
 std::unique_ptr<FramedDocument> create(Document document, Database &database, const QVariant &codCliente);
 
-// Builds the document for the patient `codCliente`, counts its pages into the opening window's
-// TotalPaginas and shows the preview modally over `owner`, through the print procedure.
-void print(Document document, Database &database, const QVariant &codCliente, qint16 &TotalPaginas,
-           QWidget *owner);
+// Builds the document for the patient `codCliente` and shows the preview modally over `owner`, through
+// the print procedure; gives back its page total for the opening window to keep.
+PrintProcedure::PageTotal print(Document document, Database &database, const QVariant &codCliente,
+                                QWidget *owner);
 
 } // namespace ClinicalReports

@@ -284,7 +284,7 @@ qreal FramedDocument::addProfessionalBlock(Band &band, qreal top)
     return y - top;
 }
 
-bool FramedDocument::prepare(PageStore *pages, qint16 &TotalPaginas, QString *error)
+bool FramedDocument::prepare(PageStore *pages, QString *error)
 {
     const auto fail = [error](const QString &why) {
         if (error)
@@ -296,16 +296,17 @@ bool FramedDocument::prepare(PageStore *pages, qint16 &TotalPaginas, QString *er
     if (!beforeLayout(error))
         return false;
     QString why;
-    return PrintProcedure::prepare(m_report, pages, TotalPaginas, &why) || fail(why);
+    return PrintProcedure::prepare(m_report, pages, &why) || fail(why);
 }
 
-void FramedDocument::print(qint16 &TotalPaginas, QWidget *owner)
+PrintProcedure::PageTotal FramedDocument::print(QWidget *owner)
 {
     PageStore pages;
     QString error;
-    if (!prepare(&pages, TotalPaginas, &error)) {
+    if (!prepare(&pages, &error)) {
         MostraErro(error, owner);
-        return;
+        return std::nullopt;
     }
     PrintProcedure::showPreview(pages, owner);
+    return PrintProcedure::pageTotal(pages);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "reports/PrintProcedure.h"
 #include "reports/ReportFrame.h"
 #include "reportengine/Report.h"
 #include "reportengine/ReportLabels.h"
@@ -43,11 +44,11 @@ public:
     // The patient's field as tbCli holds it; invalid when the patient was not found.
     QVariant patient(const QString &field) const { return m_patient.value(field); }
 
-    // Counts the pages into TotalPaginas and lays them out; false with the reason when the patient or
-    // the rows could not be read (at the start or halfway).
-    bool prepare(Reports::PageStore *pages, qint16 &TotalPaginas, QString *error);
-    // prepare() and the modal preview; a failure is told instead.
-    void print(qint16 &TotalPaginas, QWidget *owner);
+    // Counts the pages and lays them out; false with the reason when the patient or the rows could not
+    // be read (at the start or halfway).
+    bool prepare(Reports::PageStore *pages, QString *error);
+    // prepare() and the modal preview, giving back the page total; a failure is told instead.
+    PrintProcedure::PageTotal print(QWidget *owner);
 
     // The date and the values of every row printed by the last pass, for the charts.
     struct ChartRows

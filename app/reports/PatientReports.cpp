@@ -20,9 +20,9 @@ PatientListReport::PatientListReport(const PatientListing &listing, const QStrin
 
 PatientListReport::~PatientListReport() = default;
 
-void PatientListReport::preview(QWidget *owner, qint16 &TotalPaginas)
+PrintProcedure::PageTotal PatientListReport::preview(QWidget *owner)
 {
-    PrintProcedure::print(m_report, TotalPaginas, owner);
+    return PrintProcedure::print(m_report, owner);
 }
 
 PatientLabels::PatientLabels(const PatientListing &listing, const QString &title)
@@ -37,7 +37,7 @@ PatientLabels::PatientLabels(const PatientListing &listing, const QString &title
 
 PatientLabels::~PatientLabels() = default;
 
-void PatientLabels::preview(QWidget *owner, qint16 &TotalPaginas)
+PrintProcedure::PageTotal PatientLabels::preview(QWidget *owner)
 {
-    PrintProcedure::print(m_report, TotalPaginas, owner);
+    return PrintProcedure::print(m_report, owner);
 }

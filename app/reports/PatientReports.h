@@ -1,7 +1,8 @@
 #pragma once
 
-#include "reports/ListingReport.h"
 #include "reportengine/Report.h"
+#include "reports/ListingReport.h"
+#include "reports/PrintProcedure.h"
 
 #include <memory>
 
@@ -18,7 +19,7 @@ public:
     virtual ~PatientListReport();
 
     // Prints through the modal preview; rows that cannot be read are told instead.
-    void preview(QWidget *owner, qint16 &TotalPaginas);
+    PrintProcedure::PageTotal preview(QWidget *owner);
 
 private:
     std::unique_ptr<QueryDataSource> m_rows;
@@ -32,7 +33,7 @@ public:
     PatientLabels(const PatientListing &listing, const QString &title);
     virtual ~PatientLabels();
 
-    void preview(QWidget *owner, qint16 &TotalPaginas);
+    PrintProcedure::PageTotal preview(QWidget *owner);
 
 private:
     std::unique_ptr<QueryDataSource> m_rows;

@@ -29,7 +29,7 @@ public:
 
 }
 
-bool prepare(Reports::Report &report, Reports::PageStore *pages, qint16 &TotalPaginas, QString *error)
+bool prepare(Reports::Report &report, Reports::PageStore *pages, QString *error)
 {
     const BusyCursor busy;
     Reports::DataSource *rows = report.dataSource();
@@ -43,10 +43,14 @@ bool prepare(Reports::Report &report, Reports::PageStore *pages, qint16 &TotalPa
             *error = rows->lastError();
         return false;
     }
-    TotalPaginas = static_cast<qint16>(qMin(pages->pageCount(), int(std::numeric_limits<qint16>::max())));
     if (pages->title.isEmpty())
         pages->title = report.title;
     return true;
+}
+
+qint16 pageTotal(const Reports::PageStore &pages)
+{
+    return static_cast<qint16>(qMin(pages.pageCount(), int(std::numeric_limits<qint16>::max())));
 }
 
 void showPreview(const Reports::PageStore &pages, QWidget *owner)
@@ -62,15 +66,16 @@ void showPreview(const Reports::PageStore &pages, QWidget *owner)
     delete preview.data();
 }
 
-void print(Reports::Report &report, qint16 &TotalPaginas, QWidget *owner)
+PageTotal print(Reports::Report &report, QWidget *owner)
 {
     Reports::PageStore pages;
     QString error;
-    if (!prepare(report, &pages, TotalPaginas, &error)) {
+    if (!prepare(report, &pages, &error)) {
         MostraErro(error, owner);
-        return;
+        return std::nullopt;
     }
     showPreview(pages, owner);
+    return pageTotal(pages);
 }
 
 ScopedModalShow::ScopedModalShow(ModalShow show)

@@ -6,6 +6,7 @@
 #include <QtGlobal>
 
 #include <functional>
+#include <optional>
 
 class QWidget;
 
@@ -14,18 +15,23 @@ class PreviewWindow;
 class Report;
 }
 
-// How a window prints a report: open its rows, count the pages into the caller's TotalPaginas, lay
-// them out, check that the rows came to their end, and show the pages in the preview, modally, until
-// the pharmacist closes it.
+// How a window prints a report: open its rows, count the pages, lay them out, check that the rows came
+// to their end, and show the pages in the preview, modally, until the pharmacist closes it. The page
+// total comes back to the window, which keeps it (TotalPaginas) for the report it printed last.
 namespace PrintProcedure {
 
-// Opens the report's rows, counts the pages (kept in TotalPaginas before anything is shown) and lays
-// them out. False with the rows' reason when they cannot be read at the start or stop halfway.
-bool prepare(Reports::Report &report, Reports::PageStore *pages, qint16 &TotalPaginas, QString *error);
+// The page total of a printed report; empty when nothing could be printed.
+using PageTotal = std::optional<qint16>;
+
+// Opens the report's rows, counts the pages and lays them out. False with the rows' reason when they
+// cannot be read at the start or stop halfway.
+bool prepare(Reports::Report &report, Reports::PageStore *pages, QString *error);
+// The page total of prepared pages, as the windows keep it (16 bits).
+qint16 pageTotal(const Reports::PageStore &pages);
 // Shows prepared pages in a modal preview owned by `owner`.
 void showPreview(const Reports::PageStore &pages, QWidget *owner);
-// prepare() then showPreview(); a failure is told instead and nothing is shown.
-void print(Reports::Report &report, qint16 &TotalPaginas, QWidget *owner);
+// prepare() then showPreview(); a failure is told instead, nothing is shown and no total comes back.
+PageTotal print(Reports::Report &report, QWidget *owner);
 
 // Shows the preview modally; the default runs its exec().
 using ModalShow = std::function<void(Reports::PreviewWindow &preview)>;

@@ -128,12 +128,10 @@ void TFormAniv::SpeedButton1Click()
 
 void TFormAniv::SpeedButton2Click()
 {
-    qint16 TotalPaginas = 0;
-    TFormQRAniv(m_listing, nomeDoMes()).preview(this, TotalPaginas);
+    TFormQRAniv(m_listing, nomeDoMes()).preview(this);
 }
 
 void TFormAniv::SpeedButton3Click()
 {
-    qint16 TotalPaginas = 0;
-    TFormETQAniv(m_listing).preview(this, TotalPaginas);
+    TFormETQAniv(m_listing).preview(this);
 }

@@ -79,6 +79,5 @@ void TFormQRClientesNovos::BitBtn1Click()
 
 void TFormQRClientesNovos::btImprimirClick()
 {
-    qint16 TotalPaginas = 0;
-    TFormQRPacNovos(m_listing, m_dataInicio->date(), m_dataFim->date()).preview(this, TotalPaginas);
+    TFormQRPacNovos(m_listing, m_dataInicio->date(), m_dataFim->date()).preview(this);
 }

@@ -13,7 +13,7 @@ TFormETQPac::TFormETQPac(Database &database, int tipo)
     m_report.setDataSource(&m_selection.rows());
 }
 
-void TFormETQPac::preview(QWidget *owner, qint16 &TotalPaginas)
+PrintProcedure::PageTotal TFormETQPac::preview(QWidget *owner)
 {
-    PrintProcedure::print(m_report, TotalPaginas, owner);
+    return PrintProcedure::print(m_report, owner);
 }

@@ -1,7 +1,8 @@
 #pragma once
 
-#include "reports/PatientSelection.h"
 #include "reportengine/Report.h"
+#include "reports/PatientSelection.h"
+#include "reports/PrintProcedure.h"
 
 class Database;
 class QWidget;
@@ -16,7 +17,7 @@ public:
 
     // Prints through the modal preview, titled after the selection; an empty selection gives no pages
     // and a selection that cannot be read is told instead.
-    void preview(QWidget *owner, qint16 &TotalPaginas);
+    PrintProcedure::PageTotal preview(QWidget *owner);
 
 private:
     PatientSelection m_selection;

@@ -61,11 +61,13 @@ int TFormFiltroPac::tipo() const
 void TFormFiltroPac::BitBtn1Click()
 {
     TFormQRPac report(m_database, tipo());
-    report.preview(this, TotalPaginas);
+    if (const PrintProcedure::PageTotal total = report.preview(this))
+        TotalPaginas = *total;
 }
 
 void TFormFiltroPac::BitBtn3Click()
 {
     TFormETQPac labels(m_database, tipo());
-    labels.preview(this, TotalPaginas);
+    if (const PrintProcedure::PageTotal total = labels.preview(this))
+        TotalPaginas = *total;
 }

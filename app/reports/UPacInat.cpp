@@ -72,12 +72,10 @@ void TFormPacInat::BitBtn1Click()
 
 void TFormPacInat::btImprimirClick()
 {
-    qint16 TotalPaginas = 0;
-    TFormQRPacInat(m_listing, m_dataRef->date()).preview(this, TotalPaginas);
+    TFormQRPacInat(m_listing, m_dataRef->date()).preview(this);
 }
 
 void TFormPacInat::SpeedButton3Click()
 {
-    qint16 TotalPaginas = 0;
-    TFormETQInativos(m_listing).preview(this, TotalPaginas);
+    TFormETQInativos(m_listing).preview(this);
 }

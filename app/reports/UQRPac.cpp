@@ -21,7 +21,7 @@ QString TFormQRPac::resumo(int lines)
     return ListingReport::resumo(lines);
 }
 
-void TFormQRPac::preview(QWidget *owner, qint16 &TotalPaginas)
+PrintProcedure::PageTotal TFormQRPac::preview(QWidget *owner)
 {
-    PrintProcedure::print(m_report, TotalPaginas, owner);
+    return PrintProcedure::print(m_report, owner);
 }

@@ -1,7 +1,8 @@
 #pragma once
 
-#include "reports/PatientSelection.h"
 #include "reportengine/Report.h"
+#include "reports/PatientSelection.h"
+#include "reports/PrintProcedure.h"
 
 class Database;
 class QWidget;
@@ -17,7 +18,7 @@ public:
     static QString resumo(int lines);
 
     // Prints through the modal preview; a selection that cannot be read is told instead.
-    void preview(QWidget *owner, qint16 &TotalPaginas);
+    PrintProcedure::PageTotal preview(QWidget *owner);
 
 private:
     PatientSelection m_selection;

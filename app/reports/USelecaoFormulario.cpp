@@ -100,6 +100,7 @@ void TFormSelecaoForm::btImprimirClick()
     // A new report for every print, over the data of this moment.
     if (const std::unique_ptr<FramedDocument> report =
             create(m_rgFormularios->checkedId(), m_database, m_codCliente, &TipoTexto))
-        report->print(TotalPaginas, this);
+        if (const PrintProcedure::PageTotal total = report->print(this))
+            TotalPaginas = *total;
     accept();
 }

@@ -152,14 +152,13 @@ private:
     PageStore printed(Database &database, Document document, const QString &patientName, qint16 *total = nullptr)
     {
         saveIdentity();
-        qint16 TotalPaginas = 0;
         PageStore pages;
         QString error;
         const auto report = ClinicalReports::create(document, database, codeOf(database, patientName));
-        if (!report->prepare(&pages, TotalPaginas, &error))
+        if (!report->prepare(&pages, &error))
             qWarning() << error;
         if (total)
-            *total = TotalPaginas;
+            *total = PrintProcedure::pageTotal(pages);
         return pages;
     }
 
@@ -285,13 +284,13 @@ private Q_SLOTS:
     {
         TERVANE_SHARED_DATABASE(database, m_databases);
         saveIdentity();
-        qint16 TotalPaginas = 0;
+        PrintProcedure::PageTotal TotalPaginas;
         PageStore seen;
         {
             const PrintProcedure::ScopedModalShow show([&](PreviewWindow &preview) { seen = preview.pageStore(); });
-            ClinicalReports::print(Document::Pressao, *database, codeOf(*database, Pedro), TotalPaginas, nullptr);
+            TotalPaginas = ClinicalReports::print(Document::Pressao, *database, codeOf(*database, Pedro), nullptr);
         }
-        QCOMPARE(TotalPaginas, qint16(3));
+        QCOMPARE(TotalPaginas, PrintProcedure::PageTotal(3));
         QCOMPARE(seen.pageCount(), 3);
         int rows = 0;
         for (int page = 0; page < 3; ++page) {

@@ -106,9 +106,8 @@ private Q_SLOTS:
         saveIdentity();
         TFormQRAutorizacao report(*database, codeOf(*database, Maria));
         PageStore pages;
-        qint16 total = 0;
         QString error;
-        QVERIFY2(report.prepare(&pages, total, &error), qPrintable(error));
+        QVERIFY2(report.prepare(&pages, &error), qPrintable(error));
         QCOMPARE(pages.pageCount(), 1);
         const QStringList texts = PrintedText::plain(pages.page(0));
         QCOMPARE(texts.count(QStringLiteral("Autorização do paciente")), 2);
@@ -147,12 +146,10 @@ private Q_SLOTS:
         saveIdentity();
         TFormQRCuidadosMedic report(*database, codeOf(*database, Maria), TipoTexto);
         PageStore pages;
-        qint16 TotalPaginas = 0;
         QString error;
-        QVERIFY2(report.prepare(&pages, TotalPaginas, &error), qPrintable(error));
+        QVERIFY2(report.prepare(&pages, &error), qPrintable(error));
         QVERIFY(pages.pageCount() >= 1);
         QVERIFY(pages.pageCount() <= 3);
-        QCOMPARE(int(TotalPaginas), pages.pageCount());
         const QString all = allTexts(pages).join(QLatin1Char(' '));
         QVERIFY2(all.contains(heading), qPrintable(all.left(300)));
         QVERIFY(all.contains(QStringLiteral("farmacêutico")));
@@ -173,8 +170,7 @@ private Q_SLOTS:
         int shown = 0;
         const PrintProcedure::ScopedModalShow show([&](PreviewWindow &) { ++shown; });
         TFormQRCuidadosMedic report(*database, codeOf(*database, Maria), 3, empty.path());
-        qint16 TotalPaginas = 0;
-        report.print(TotalPaginas, nullptr);
+        QVERIFY(!report.print(nullptr));
         QCOMPARE(shown, 0);
         QCOMPARE(boxes.boxes().size(), 1);
         QVERIFY2(boxes.last().text.contains(QDir::toNativeSeparators(QDir(empty.path()).filePath(QStringLiteral("Modouso.rtf")))),

@@ -204,7 +204,7 @@ private Q_SLOTS:
         const QHash<QString, int> codes = codesByName(*database);
 
         TFormQRPac list(*database, tipo);
-        qint16 TotalPaginas = -1;
+        PrintProcedure::PageTotal TotalPaginas;
         PageStore shown;
         bool previewed = false;
         {
@@ -213,10 +213,11 @@ private Q_SLOTS:
                 shown = preview.pageStore();
                 QCOMPARE(preview.windowTitle(), QString::fromUtf8(PreviewWindow::DefaultCaption));
             });
-            list.preview(nullptr, TotalPaginas);
+            TotalPaginas = list.preview(nullptr);
         }
         QVERIFY(previewed);
-        QCOMPARE(int(TotalPaginas), shown.pageCount());
+        QVERIFY(TotalPaginas);
+        QCOMPARE(int(*TotalPaginas), shown.pageCount());
         QVERIFY(shown.pageCount() >= 1);
         QVERIFY(PrintedText::plain(shown.page(0)).contains(QStringLiteral("Relação de pacientes cadastrados :: ") + title));
 
@@ -243,7 +244,7 @@ private Q_SLOTS:
         QFETCH(QStringList, names);
 
         TFormETQPac labels(*database, tipo);
-        qint16 TotalPaginas = -1;
+        PrintProcedure::PageTotal TotalPaginas;
         PageStore shown;
         QString caption;
         {
@@ -251,13 +252,14 @@ private Q_SLOTS:
                 shown = preview.pageStore();
                 caption = preview.windowTitle();
             });
-            labels.preview(nullptr, TotalPaginas);
+            TotalPaginas = labels.preview(nullptr);
         }
         const QString labelTitle = QStringLiteral("Impressão de etiquetas :: ")
                                    + (tipo == 0 ? QStringLiteral("TODAS AS DOENÇAS") : title);
         QCOMPARE(caption, labelTitle);
         QCOMPARE(shown.title, labelTitle);
-        QCOMPARE(int(TotalPaginas), shown.pageCount());
+        QVERIFY(TotalPaginas);
+        QCOMPARE(int(*TotalPaginas), shown.pageCount());
         QCOMPARE(shown.pageCount(), (names.size() + 29) / 30);
 
         QStringList labelled;
@@ -313,10 +315,9 @@ private Q_SLOTS:
         MessageBoxResponder boxes;
         int previews = 0;
         const PrintProcedure::ScopedModalShow show([&](PreviewWindow &) { ++previews; });
-        qint16 TotalPaginas = 0;
         for (int tipo : tipos) {
-            TFormQRPac(test.database(), tipo).preview(nullptr, TotalPaginas);
-            TFormETQPac(test.database(), tipo).preview(nullptr, TotalPaginas);
+            QVERIFY(!TFormQRPac(test.database(), tipo).preview(nullptr));
+            QVERIFY(!TFormETQPac(test.database(), tipo).preview(nullptr));
         }
         QCOMPARE(previews, 0);
         QCOMPARE(boxes.boxes().size(), 2 * tipos.size());

@@ -99,27 +99,24 @@ private Q_SLOTS:
 
         MessageBoxResponder boxes;
         QList<QStringList> shown;
-        qint16 totalAtPreview = -1;
-        qint16 TotalPaginas = -1;
         const PrintProcedure::ScopedModalShow show([&](PreviewWindow &preview) {
-            totalAtPreview = TotalPaginas;
             for (const Page &page : preview.pageStore().pages())
                 shown << page.textDump();
         });
-        PrintProcedure::print(report, TotalPaginas, nullptr);
+        const PrintProcedure::PageTotal TotalPaginas = PrintProcedure::print(report, nullptr);
 
         QCOMPARE(rows.opened, 1);
         QCOMPARE(shown.size(), pages);
         if (told.isEmpty()) {
             QVERIFY(boxes.boxes().isEmpty());
-            QCOMPARE(totalAtPreview, qint16(pages));
+            QCOMPARE(TotalPaginas, PrintProcedure::PageTotal(pages));
             QVERIFY(shown.constLast().constFirst().endsWith(QStringLiteral(";3/3")));
             QVERIFY(shown.constLast().constLast().endsWith(QStringLiteral(";PACIENTE 120")));
         } else {
             QCOMPARE(boxes.boxes().size(), 1);
             QCOMPARE(boxes.last().icon, QMessageBox::Critical);
             QCOMPARE(boxes.last().text, told);
-            QCOMPARE(TotalPaginas, qint16(-1));
+            QVERIFY(!TotalPaginas);
         }
     }
 
@@ -133,10 +130,9 @@ private Q_SLOTS:
             ++previews;
             QCOMPARE(preview.pageStore().pageCount(), 1);
         });
-        qint16 TotalPaginas = 0;
-        PrintProcedure::print(report, TotalPaginas, nullptr);
+        const PrintProcedure::PageTotal TotalPaginas = PrintProcedure::print(report, nullptr);
         QCOMPARE(previews, 1);
-        QCOMPARE(TotalPaginas, qint16(1));
+        QCOMPARE(TotalPaginas, PrintProcedure::PageTotal(1));
         QVERIFY(boxes.boxes().isEmpty());
     }
 };

@@ -209,7 +209,7 @@ private Q_SLOTS:
     void threePagesAreLabelledAgainstTheTotal()
     {
         FramedReport framed(60, FrameTexts::from(identity(QStringLiteral("0"), QStringLiteral("ANA"))), 42);
-        qint16 TotalPaginas = -1;
+        PrintProcedure::PageTotal TotalPaginas;
         int shown = 0;
         PageStore seen;
         {
@@ -218,10 +218,10 @@ private Q_SLOTS:
                 seen = preview.pageStore();
                 QCOMPARE(preview.currentPage(), 1);
             });
-            PrintProcedure::print(framed.report, TotalPaginas, nullptr);
+            TotalPaginas = PrintProcedure::print(framed.report, nullptr);
         }
         QCOMPARE(shown, 1);
-        QCOMPARE(TotalPaginas, qint16(3));
+        QCOMPARE(TotalPaginas, PrintProcedure::PageTotal(3));
         QCOMPARE(seen.pageCount(), 3);
         for (int page = 0; page < 3; ++page) {
             const QString label = QStringLiteral("%1/3").arg(page + 1);
