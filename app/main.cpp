@@ -19,6 +19,9 @@
 #include <QApplication>
 #include <QPointer>
 
+using namespace Kit;
+using namespace Data;
+
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);

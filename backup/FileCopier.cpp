@@ -16,6 +16,8 @@
 #ifdef Q_OS_UNIX
 #include <fcntl.h>
 #include <unistd.h>
+
+using namespace Data;
 #endif
 
 namespace {

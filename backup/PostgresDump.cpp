@@ -15,6 +15,8 @@
 #include <filesystem>
 #include <system_error>
 
+using namespace Data;
+
 namespace {
 
 // How often the size of the growing dump is shown.

@@ -29,11 +29,11 @@ public:
     static QString targetFile(const QString &backupFolder, const QString &database);
     // pg_dump's arguments for the database of `alias`, written to `file`. It never asks for a password:
     // that comes from libpq's own means (PGPASSFILE, ~/.pgpass, PG* variables).
-    static QStringList arguments(const AliasSettings &alias, const QString &file);
+    static QStringList arguments(const Data::AliasSettings &alias, const QString &file);
 
     // Starts the dump of alias's database into backupFolder, creating the folder with its parents.
     // False with errorString() when it could not start; otherwise finished() follows.
-    bool start(const AliasSettings &alias, const QString &backupFolder);
+    bool start(const Data::AliasSettings &alias, const QString &backupFolder);
     bool isRunning() const;
 
     QString target() const { return m_target; }

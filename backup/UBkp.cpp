@@ -19,6 +19,9 @@
 
 #include <limits>
 
+using namespace Kit;
+using namespace Data;
+
 namespace {
 
 const QString CopiandoArquivo = QStringLiteral("Copiando arquivo: ");

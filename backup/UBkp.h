@@ -32,7 +32,7 @@ protected:
 private:
     void fileStarted(const QString &source, qint64 size);
     void blockCopied(qint64 bytes);
-    void startDump(const AliasSettings &alias);
+    void startDump(const Data::AliasSettings &alias);
     void dumpProgress(qint64 bytes);
     void dumpFinished(bool ok);
     void succeeded();

@@ -7,6 +7,8 @@
 
 #include <QSqlError>
 
+using namespace Data;
+
 namespace {
 
 // Values bound per statement. Qt's SQLite driver looks each placeholder up by name, which costs

@@ -8,7 +8,9 @@
 #include <QStringList>
 #include <QVariantList>
 
+namespace Data {
 class Database;
+}
 
 // Loads many generated rows into a catalogue table: multi-row INSERTs prepared once, with every
 // value bound, stored as the data layer stores it (texts cut to their width, fold companions filled).
@@ -16,7 +18,7 @@ class Database;
 class BulkInserter
 {
 public:
-    BulkInserter(Database &database, const TableDef &table, const QStringList &fields);
+    BulkInserter(Data::Database &database, const Data::TableDef &table, const QStringList &fields);
 
     bool add(const QVariantList &values); // program values in the order of the fields
     bool finish();                        // writes the rows still pending
@@ -26,9 +28,9 @@ private:
     QString statement(int rows) const;
     bool write(QSqlQuery &query, int rows);
 
-    Database &m_database;
-    const TableDef &m_table;
-    QList<const FieldDef *> m_fields;
+    Data::Database &m_database;
+    const Data::TableDef &m_table;
+    QList<const Data::FieldDef *> m_fields;
     QList<bool> m_folded;
     QStringList m_columns;
     int m_rowsPerStatement = 0;

@@ -12,6 +12,8 @@
 #include <memory>
 #include <vector>
 
+using namespace Data;
+
 namespace {
 
 // One cursor of a window as it opens it, and the hand-written statement that reads the same rows.

@@ -4,12 +4,14 @@
 
 #include <QList>
 
+namespace Data {
 class Database;
+}
 
 namespace ClinicalBench {
 
 // The anamnesis windows opening their cursors restricted to one patient, for patients spread over
 // the care service's patients.
-QList<Operation> all(Database &database, qint64 patients, int repetitions);
+QList<Operation> all(Data::Database &database, qint64 patients, int repetitions);
 
 }

@@ -11,6 +11,8 @@
 #include <QSqlQuery>
 #include <QTextStream>
 
+using namespace Data;
+
 namespace {
 
 const QString CompleteMark = QStringLiteral("tervane-bench complete");

@@ -5,7 +5,9 @@
 #include <QString>
 #include <memory>
 
+namespace Data {
 class Database;
+}
 
 struct DataSetSize
 {
@@ -30,18 +32,18 @@ public:
     DataSetCache(const QString &folder, const BenchServer &server);
 
     // True when the data set of this size is complete and can be opened without generating.
-    bool isReady(AliasSettings::Backend backend, const DataSetSize &size) const;
+    bool isReady(Data::AliasSettings::Backend backend, const DataSetSize &size) const;
     // The data set of this size, generated first when it is missing or incomplete.
-    std::unique_ptr<Database> open(AliasSettings::Backend backend, const DataSetSize &size, QString *error);
+    std::unique_ptr<Data::Database> open(Data::AliasSettings::Backend backend, const DataSetSize &size, QString *error);
 
 private:
     QString key(const DataSetSize &size) const;
     QString sqliteFolder(const DataSetSize &size) const;
-    AliasSettings postgresSettings(const DataSetSize &size) const;
+    Data::AliasSettings postgresSettings(const DataSetSize &size) const;
     // Whether the database exists and whether it was completed; false when the server cannot be asked.
     bool postgresState(const QString &database, bool *exists, bool *complete, QString *error) const;
-    std::unique_ptr<Database> openSqlite(const DataSetSize &size, QString *error);
-    std::unique_ptr<Database> openPostgres(const DataSetSize &size, QString *error);
+    std::unique_ptr<Data::Database> openSqlite(const DataSetSize &size, QString *error);
+    std::unique_ptr<Data::Database> openPostgres(const DataSetSize &size, QString *error);
 
     QString m_folder;
     BenchServer m_server;

@@ -16,6 +16,8 @@
 
 #include <functional>
 
+using namespace Data;
+
 namespace {
 
 bool isPostgres(const Database &database)

@@ -2,7 +2,9 @@
 
 #include <QString>
 
+namespace Data {
 class Database;
+}
 struct DataSetSize;
 
 namespace Generator {
@@ -17,6 +19,6 @@ inline constexpr quint64 Seed = 0x5EED7E12A0E2024ULL;
 // purchases and the clinical rows of the care service's patients (SyntheticClinical). Writing is
 // fast and unsafe while it runs (no journal, no sync on SQLite); the database's normal durability
 // settings come back at the end.
-bool fill(Database &database, const DataSetSize &size, QString *error);
+bool fill(Data::Database &database, const DataSetSize &size, QString *error);
 
 }

@@ -19,6 +19,8 @@
 #include <algorithm>
 #include <memory>
 
+using namespace Data;
+
 namespace {
 
 constexpr int ScreenRows = 25;

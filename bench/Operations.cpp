@@ -19,6 +19,8 @@
 #include <memory>
 #include <utility>
 
+using namespace Data;
+
 namespace {
 
 constexpr int ScreenRows = 25; // rows a grid shows at once

@@ -14,6 +14,8 @@
 
 #include <memory>
 
+using namespace Data;
+
 namespace {
 
 constexpr int Products = 50'000;

@@ -13,6 +13,8 @@
 
 #include <memory>
 
+using namespace Data;
+
 namespace {
 
 constexpr int ScreenRows = 25;

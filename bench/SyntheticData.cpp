@@ -6,6 +6,8 @@
 
 #include <cmath>
 
+using namespace Data;
+
 namespace {
 
 const char *const MaleNames[] = {

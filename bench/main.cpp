@@ -15,6 +15,8 @@
 #include <QTemporaryDir>
 #include <QTextStream>
 
+using namespace Data;
+
 namespace {
 
 QString defaultDataFolder()

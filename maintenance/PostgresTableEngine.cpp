@@ -8,6 +8,8 @@
 #include <QSqlQuery>
 #include <QVariant>
 
+using namespace Data;
+
 using SchemaNames::quoted;
 
 namespace {

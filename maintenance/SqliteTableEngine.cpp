@@ -19,6 +19,8 @@
 #include <limits>
 #include <set>
 
+using namespace Data;
+
 using SchemaNames::quoted;
 
 namespace {

@@ -6,6 +6,8 @@
 
 #include <QRegularExpression>
 
+using namespace Data;
+
 std::unique_ptr<TableEngine> TableEngine::create(Database &database)
 {
     if (database.backend() == AliasSettings::Backend::Postgres)

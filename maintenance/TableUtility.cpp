@@ -8,6 +8,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+using namespace Data;
+
 namespace {
 
 DataError engineError(const QString &text)

@@ -10,7 +10,9 @@
 #include <map>
 #include <memory>
 
+namespace Data {
 class Database;
+}
 class TableEngine;
 
 // How many fields and indexes a table-creation descriptor needs.
@@ -26,8 +28,8 @@ struct TableDescriptor
 {
     QString tableName;
     DescriptorCounts counts;
-    QList<FieldDef> fields;
-    QList<IndexDef> indexes;
+    QList<Data::FieldDef> fields;
+    QList<Data::IndexDef> indexes;
     QStringList primaryKey;
 };
 
@@ -53,32 +55,32 @@ public:
         CannotRebuild = 4, // the stored table differs from its layout: a rebuild would lose columns
     };
 
-    explicit TableUtility(const AliasSettings &settings);
+    explicit TableUtility(const Data::AliasSettings &settings);
     ~TableUtility();
     TableUtility(const TableUtility &) = delete;
     TableUtility &operator=(const TableUtility &) = delete;
 
-    DataError init(Handle *handle);
-    DataError exit(Handle handle);
+    Data::DataError init(Handle *handle);
+    Data::DataError exit(Handle handle);
 
     // The tables of the location, in the catalogue's order. An empty location has none.
-    DataError tableNames(Handle handle, QStringList *names);
+    Data::DataError tableNames(Handle handle, QStringList *names);
 
-    DataError verifyTable(Handle handle, const QString &table, int *errorLevel);
+    Data::DataError verifyTable(Handle handle, const QString &table, int *errorLevel);
     // What the last verification of the table found, one line per finding.
     QStringList findings() const { return m_findings; }
 
-    DataError descriptorCount(Handle handle, const QString &table, DescriptorCounts *counts);
-    DataError fillDescriptor(Handle handle, TableDescriptor *descriptor, const QString &table);
+    Data::DataError descriptorCount(Handle handle, const QString &table, DescriptorCounts *counts);
+    Data::DataError fillDescriptor(Handle handle, TableDescriptor *descriptor, const QString &table);
     // Rebuilds the table into a fresh copy with its indexes and packs the location. The first rebuild of
     // a run keeps a dated copy of the database file beside it before changing anything. The old rows
     // (on SQLite also those read straight from pages that the table's damaged tree no longer reaches)
     // are kept first in the backup work table; rows that repeat a unique key go to the key-violation work
     // table, rows that cannot be read to the problem work table. The work tables are named after the
     // given names and the table.
-    DataError rebuildTable(Handle handle, const QString &table, const QString &backupTable,
-                           const QString &keyViolationTable, const QString &problemTable,
-                           const TableDescriptor &descriptor);
+    Data::DataError rebuildTable(Handle handle, const QString &table, const QString &backupTable,
+                                 const QString &keyViolationTable, const QString &problemTable,
+                                 const TableDescriptor &descriptor);
 
     // What the last rebuild found worth telling beyond success: the copy of the database kept before
     // the first rebuild, rows read straight from the pages.
@@ -90,22 +92,23 @@ public:
     void setProgress(Progress progress) { m_progress = std::move(progress); }
 
     // Physical name of a work table: "Backup.Db" for table "Clientes" gives "tv_backup_clientes".
-    static QString workTableName(const QString &givenName, const TableDef &table);
+    static QString workTableName(const QString &givenName, const Data::TableDef &table);
 
 private:
     struct Session
     {
-        std::unique_ptr<Database> database; // none for an empty location
+        std::unique_ptr<Data::Database> database; // none for an empty location
     };
 
-    DataError session(Handle handle, Session **found);
+    Data::DataError session(Handle handle, Session **found);
     // The open session of a handle and a catalogue table present in it.
-    DataError tableOf(Handle handle, const QString &table, Session **found, const TableDef **definition);
+    Data::DataError tableOf(Handle handle, const QString &table, Session **found, const Data::TableDef **definition);
     // Runs the work while holding the table's exclusive write lock.
-    DataError whileLocked(Session &session, const TableDef &table, const std::function<DataError()> &work);
+    Data::DataError whileLocked(Session &session, const Data::TableDef &table,
+                                const std::function<Data::DataError()> &work);
     void report(int percent, int phase) const;
 
-    AliasSettings m_settings;
+    Data::AliasSettings m_settings;
     std::map<Handle, Session> m_sessions;
     Handle m_lastHandle = 0;
     bool m_databaseFound = false;

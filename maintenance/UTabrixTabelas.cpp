@@ -19,6 +19,9 @@
 #include <QStyle>
 #include <QTimer>
 
+using namespace Kit;
+using namespace Data;
+
 namespace {
 
 const QString BackupTable = QStringLiteral("Backup.Db");

@@ -22,7 +22,7 @@ class QTimer;
 class TBDEUtil
 {
 public:
-    explicit TBDEUtil(const AliasSettings &settings); // obtains a session; startError() says why not
+    explicit TBDEUtil(const Data::AliasSettings &settings); // obtains a session; startError() says why not
     ~TBDEUtil();                                      // gives it back
     TBDEUtil(const TBDEUtil &) = delete;
     TBDEUtil &operator=(const TBDEUtil &) = delete;
@@ -30,15 +30,15 @@ public:
     TableUtility &utility() { return m_utility; }
     bool hasHandle() const { return m_handle.has_value(); }
     TableUtility::Handle handle() const { return m_handle.value_or(0); }
-    const DataError &startError() const { return m_startError; }
+    const Data::DataError &startError() const { return m_startError; }
 
     // Gives the session back and obtains a new one.
-    DataError renew();
+    Data::DataError renew();
 
 private:
     TableUtility m_utility;
     std::optional<TableUtility::Handle> m_handle;
-    DataError m_startError;
+    Data::DataError m_startError;
 };
 
 // Verifies and rebuilds every table of the data location, one after another.
@@ -64,8 +64,8 @@ protected:
 
 private:
     // A failure that stops the run, or none.
-    DataError maintainTable(const QString &table);
-    DataError rebuildTable(const QString &table);
+    Data::DataError maintainTable(const QString &table);
+    Data::DataError rebuildTable(const QString &table);
     void clearStatus();
     void setButtonsEnabled(bool enabled);
     // One line per table in the results list, kept after the run.

@@ -19,6 +19,8 @@
 #include <QStatusBar>
 #include <QTimer>
 
+using namespace Kit;
+
 TPrincipal::TPrincipal(QWidget *parent)
     : QMainWindow(parent)
 {

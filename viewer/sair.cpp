@@ -8,6 +8,8 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
+using namespace Kit;
+
 TFinalizar::TFinalizar(QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
 {

@@ -9,6 +9,8 @@
 #include "patients/RegistryOpeners.h"
 #include "patients/Unit2.h"
 
+using namespace Data;
+
 namespace AgendaWindows {
 
 namespace {

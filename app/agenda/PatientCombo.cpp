@@ -8,6 +8,9 @@
 #include <QListView>
 #include <QPointer>
 
+using namespace Kit;
+using namespace Data;
+
 namespace {
 const QString Cliente = QStringLiteral("Cliente");
 const QString CodCliente = QStringLiteral("CodCliente");

@@ -2,9 +2,11 @@
 
 #include <QComboBox>
 
+namespace Data {
 class Database;
-class PatientListModel;
 class TableCursor;
+}
+class PatientListModel;
 
 // A drop-down of every patient in name order that never reads more names than it shows: its list is a
 // model over a cursor on Clientes that grows as it is looked at, and typing jumps to the nearest name
@@ -14,9 +16,9 @@ class PatientCombo : public QComboBox
 {
     Q_OBJECT
 public:
-    PatientCombo(Database &database, QWidget *parent = nullptr);
+    PatientCombo(Data::Database &database, QWidget *parent = nullptr);
 
-    TableCursor *patients() const { return m_patients; }
+    Data::TableCursor *patients() const { return m_patients; }
 
     // Lists the patients (opens the cursor); false with the reason when they cannot be read.
     bool openList(QString *error);
@@ -31,6 +33,6 @@ private:
     void typed(const QString &text);
     QString nameAt(int row) const;
 
-    TableCursor *m_patients = nullptr;
+    Data::TableCursor *m_patients = nullptr;
     PatientListModel *m_model = nullptr;
 };

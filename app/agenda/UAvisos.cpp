@@ -13,6 +13,10 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
+using namespace Kit;
+using namespace Data;
+using namespace Forms;
+
 TFormAvisos::TFormAvisos(Database &database, QWidget *parent)
     : QWidget(parent, Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
 {

@@ -2,13 +2,19 @@
 
 #include <QWidget>
 
-class Database;
-class FieldBinder;
+namespace Kit {
 class KeyPreview;
+class RecordButtons;
+}
+namespace Data {
+class Database;
+class TableCursor;
+}
+namespace Forms {
+class FieldBinder;
+}
 class QPlainTextEdit;
 class QPushButton;
-class RecordButtons;
-class TableCursor;
 
 // "Avisos": the notice board, one text shared by every user and workstation. It is read-only until
 // "Al&terar" takes the row's lock, so only one window edits it at a time; "&Gravar" (F12) saves it,
@@ -17,7 +23,7 @@ class TFormAvisos : public QWidget
 {
     Q_OBJECT
 public:
-    explicit TFormAvisos(Database &database, QWidget *parent = nullptr);
+    explicit TFormAvisos(Data::Database &database, QWidget *parent = nullptr);
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -28,10 +34,10 @@ private:
     void BitBtn1Click();
     void btGravarClick();
 
-    TableCursor *m_tbAvisos = nullptr;
-    FieldBinder *m_binder = nullptr;
-    RecordButtons *m_states = nullptr;
-    KeyPreview *m_keys = nullptr;
+    Data::TableCursor *m_tbAvisos = nullptr;
+    Forms::FieldBinder *m_binder = nullptr;
+    Kit::RecordButtons *m_states = nullptr;
+    Kit::KeyPreview *m_keys = nullptr;
     QPlainTextEdit *m_qdAvisos = nullptr;
     QPushButton *m_bitBtn1 = nullptr;
     QPushButton *m_btGravar = nullptr;

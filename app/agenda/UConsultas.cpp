@@ -24,6 +24,10 @@
 #include <QToolBar>
 #include <QToolButton>
 
+using namespace Kit;
+using namespace Data;
+using namespace Forms;
+
 namespace {
 
 const QString Dataconsulta = QStringLiteral("Dataconsulta");

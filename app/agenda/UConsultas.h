@@ -10,16 +10,22 @@
 
 #include <functional>
 
-class CursorGridModel;
-class Database;
+namespace Kit {
 class KeyPreview;
+}
+namespace Data {
+class Database;
+class TableCursor;
+}
+namespace Forms {
+class CursorGridModel;
+}
 class PatientCombo;
 class QCalendarWidget;
 class QLineEdit;
 class QTableView;
 class QToolBar;
 class QToolButton;
-class TableCursor;
 
 // "Marcação de Visitas": the visits of one day, booked, confirmed as done and cancelled. The patient's
 // ProximaVisita (the next booked visit) and UltimaVisita (the last visit that took place) follow every
@@ -30,7 +36,7 @@ class TFormConsultas : public QWidget
 public:
     // `searchPatients` is the search window's cursor when one is open: its current row is then the
     // only patient of this window. Without it any patient can be chosen.
-    TFormConsultas(Database &database, TableCursor *searchPatients, QWidget *parent = nullptr);
+    TFormConsultas(Data::Database &database, Data::TableCursor *searchPatients, QWidget *parent = nullptr);
 
     QDate dia() const;
 
@@ -72,12 +78,12 @@ private:
     bool inTransaction(const std::function<bool(QString *error)> &writes);
     void rereadAfterWrite();
 
-    Database &m_database;
-    QPointer<TableCursor> m_searchPatients;
-    TableCursor *m_tbVisitas = nullptr;
-    TableCursor *m_tbPacientes = nullptr;
-    CursorGridModel *m_dsVisitas = nullptr;
-    KeyPreview *m_keys = nullptr;
+    Data::Database &m_database;
+    QPointer<Data::TableCursor> m_searchPatients;
+    Data::TableCursor *m_tbVisitas = nullptr;
+    Data::TableCursor *m_tbPacientes = nullptr;
+    Forms::CursorGridModel *m_dsVisitas = nullptr;
+    Kit::KeyPreview *m_keys = nullptr;
 
     QCalendarWidget *m_calendario = nullptr;
     QLineEdit *m_dataExtenso = nullptr;
@@ -91,5 +97,5 @@ private:
     QToolButton *m_btFechar = nullptr;
     QTableView *m_grid = nullptr;
 
-    MainToolBarSuspender m_mainToolBar;
+    Kit::MainToolBarSuspender m_mainToolBar;
 };

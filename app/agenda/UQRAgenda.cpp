@@ -5,6 +5,8 @@
 #include "reports/PrintProcedure.h"
 #include "reports/QueryDataSource.h"
 
+using namespace Data;
+
 TFormQRAgenda::TFormQRAgenda(Database &database, const QDate &day)
     : m_visits(std::make_unique<QueryDataSource>(database, QStringLiteral("visitas")))
 {

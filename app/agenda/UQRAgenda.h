@@ -7,7 +7,9 @@
 
 #include <memory>
 
+namespace Data {
 class Database;
+}
 class QWidget;
 class QueryDataSource;
 
@@ -15,7 +17,7 @@ class QueryDataSource;
 class TFormQRAgenda
 {
 public:
-    TFormQRAgenda(Database &database, const QDate &day);
+    TFormQRAgenda(Data::Database &database, const QDate &day);
     ~TFormQRAgenda();
 
     static QString titleFor(const QDate &day); // "Agenda de visitas do dia: dd/mm/yyyy"

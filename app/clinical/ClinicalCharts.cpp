@@ -16,6 +16,9 @@
 #include <QValueAxis>
 #include <algorithm>
 
+using namespace Kit;
+using namespace Data;
+
 namespace ClinicalCharts {
 
 namespace {

@@ -8,7 +8,9 @@
 
 class QChartView;
 class QWidget;
+namespace Data {
 class TableCursor;
+}
 
 // The follow-up charts of the anamnesis windows: one value of a clinical table against the rows' dates.
 // Each drawing starts afresh from the table's rows, so a chart always shows what the table holds.
@@ -22,7 +24,7 @@ struct Point
 
 // The cursor's visible rows (without moving it) that have a date and a value; by date when asked, else in
 // the rows' order.
-QList<Point> points(const TableCursor &cursor, const QString &dateField, const QString &valueField, bool byDate);
+QList<Point> points(const Data::TableCursor &cursor, const QString &dateField, const QString &valueField, bool byDate);
 
 struct Line
 {

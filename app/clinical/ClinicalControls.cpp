@@ -6,6 +6,9 @@
 #include <QDate>
 #include <QDateEdit>
 
+using namespace Kit;
+using namespace Data;
+
 namespace ClinicalControls {
 
 QDateEdit *createDatePicker(const char *objectName, QWidget *parent)

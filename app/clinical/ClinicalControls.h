@@ -4,7 +4,9 @@
 
 class QDateEdit;
 class QWidget;
+namespace Data {
 class TableCursor;
+}
 
 // Pieces the anamnesis windows share.
 namespace ClinicalControls {
@@ -14,6 +16,6 @@ QDateEdit *createDatePicker(const char *objectName, QWidget *parent);
 
 // Opens a clinical table restricted to the current patient's rows, through the index on its patient column
 // (`patientField`: "CodCliente" or "Controle"); says what failed when it does not open.
-bool openForPatient(TableCursor *table, TableCursor *patient, const QString &patientField, QWidget *owner);
+bool openForPatient(Data::TableCursor *table, Data::TableCursor *patient, const QString &patientField, QWidget *owner);
 
 } // namespace ClinicalControls

@@ -6,6 +6,10 @@
 #include <QLocale>
 #include <QTableView>
 
+using namespace Kit;
+using namespace Data;
+using namespace Forms;
+
 namespace ColumnText {
 
 QString withDecimals(const QVariant &value, int places)

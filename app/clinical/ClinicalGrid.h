@@ -26,11 +26,11 @@ QString withDecimals(const QVariant &value, int places);
 }
 
 // The list of one clinical tab: the rows of its cursor, the cursor's current row selected.
-class ClinicalGridModel : public CursorGridModel
+class ClinicalGridModel : public Forms::CursorGridModel
 {
     Q_OBJECT
 public:
-    ClinicalGridModel(TableCursor *cursor, const QList<ClinicalColumn> &columns, QObject *parent);
+    ClinicalGridModel(Data::TableCursor *cursor, const QList<ClinicalColumn> &columns, QObject *parent);
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
 
 private:
@@ -39,5 +39,5 @@ private:
 
 // A read-only list over the cursor, selecting whole rows; columns sized to their titles and `widths`
 // (in characters, one per column).
-QTableView *createClinicalGrid(const char *objectName, TableCursor *cursor, const QList<ClinicalColumn> &columns,
+QTableView *createClinicalGrid(const char *objectName, Data::TableCursor *cursor, const QList<ClinicalColumn> &columns,
                                const QList<int> &widths, QWidget *parent);

@@ -12,6 +12,9 @@
 #include "patients/RegistryOpeners.h"
 #include "patients/Unit2.h"
 
+using namespace Kit;
+using namespace Data;
+
 namespace ClinicalWindows {
 
 namespace {

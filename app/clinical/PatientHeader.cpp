@@ -9,6 +9,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+using namespace Kit;
+using namespace Data;
+
 namespace {
 QLineEdit *readOnlyEdit(const char *name, int characters, QWidget *parent)
 {

@@ -4,6 +4,8 @@
 
 #include <QLineEdit>
 
+using namespace Data;
+
 namespace {
 const QStringList ShownFields = {"Nome", "Endereco", "Bairro", "Cidade", "UF", "Telefone1", "Telefone2"};
 }

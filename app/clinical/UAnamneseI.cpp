@@ -32,6 +32,10 @@
 #include <QTableView>
 #include <QToolBar>
 
+using namespace Kit;
+using namespace Data;
+using namespace Forms;
+
 namespace {
 
 const QStringList Doencas = {"DIABETES", "HIPERTENSÃO", "HIPERLIPIDEMIA (COLESTEROL ALTO)", "ÁCIDO ÚRICO (GOTA)",

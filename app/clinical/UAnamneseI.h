@@ -3,8 +3,16 @@
 #include <QPointer>
 #include <QWidget>
 
-class FieldBinder;
+namespace Kit {
 class KeyPreview;
+}
+namespace Data {
+class TableCursor;
+}
+namespace Forms {
+class FieldBinder;
+class RecordTab;
+}
 class PatientHeader;
 class ProfessionalGroup;
 class QChartView;
@@ -15,8 +23,6 @@ class QPlainTextEdit;
 class QPushButton;
 class QTabWidget;
 class QTableView;
-class RecordTab;
-class TableCursor;
 
 // Anamnesis I of the current patient: weight and height with the body-mass index and their charts,
 // hypersensitivities, diseases with the professional who diagnosed them, observations and blood type.
@@ -26,12 +32,12 @@ class TFormAnamneseI : public QWidget
     Q_OBJECT
 public:
     // `tbClientes` is the current-patient cursor; the window's tables follow its current row.
-    explicit TFormAnamneseI(TableCursor *tbClientes, QWidget *parent = nullptr);
+    explicit TFormAnamneseI(Data::TableCursor *tbClientes, QWidget *parent = nullptr);
 
-    TableCursor *tbPesoAltura() const { return m_tbPesoAltura; }
-    TableCursor *tbDoencas() const { return m_tbDoencas; }
-    RecordTab *pesoAltura() const { return m_pesoAltura; }
-    RecordTab *doencas() const { return m_doencas; }
+    Data::TableCursor *tbPesoAltura() const { return m_tbPesoAltura; }
+    Data::TableCursor *tbDoencas() const { return m_tbDoencas; }
+    Forms::RecordTab *pesoAltura() const { return m_pesoAltura; }
+    Forms::RecordTab *doencas() const { return m_doencas; }
     qint16 TotalPaginas = 0;
 
 protected:
@@ -57,17 +63,17 @@ private:
     void printDocument(int document);
     void tabChanged();
 
-    QPointer<TableCursor> m_tbClientes;
-    TableCursor *m_tbPesoAltura = nullptr;
-    TableCursor *m_tbDoencas = nullptr;
-    TableCursor *m_tbNomeMedico = nullptr; // the list's "Médico" column
-    FieldBinder *m_pesoBinder = nullptr;
-    FieldBinder *m_doencasBinder = nullptr;
-    FieldBinder *m_patientBinder = nullptr;
-    RecordTab *m_pesoAltura = nullptr;
-    RecordTab *m_doencas = nullptr;
+    QPointer<Data::TableCursor> m_tbClientes;
+    Data::TableCursor *m_tbPesoAltura = nullptr;
+    Data::TableCursor *m_tbDoencas = nullptr;
+    Data::TableCursor *m_tbNomeMedico = nullptr; // the list's "Médico" column
+    Forms::FieldBinder *m_pesoBinder = nullptr;
+    Forms::FieldBinder *m_doencasBinder = nullptr;
+    Forms::FieldBinder *m_patientBinder = nullptr;
+    Forms::RecordTab *m_pesoAltura = nullptr;
+    Forms::RecordTab *m_doencas = nullptr;
     ProfessionalGroup *m_professional = nullptr;
-    KeyPreview *m_keys = nullptr;
+    Kit::KeyPreview *m_keys = nullptr;
     bool m_patientTaken = false;
     bool m_shown = false;
 

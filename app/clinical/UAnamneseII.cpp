@@ -32,6 +32,10 @@
 #include <QTableView>
 #include <QToolBar>
 
+using namespace Kit;
+using namespace Data;
+using namespace Forms;
+
 namespace {
 
 struct TableOfTab

@@ -4,8 +4,16 @@
 #include <QPointer>
 #include <QWidget>
 
-class FieldBinder;
+namespace Kit {
 class KeyPreview;
+}
+namespace Data {
+class TableCursor;
+}
+namespace Forms {
+class FieldBinder;
+class RecordTab;
+}
 class PatientHeader;
 class ProfessionalGroup;
 class QChartView;
@@ -13,8 +21,6 @@ class QLineEdit;
 class QPlainTextEdit;
 class QTabWidget;
 class QTableView;
-class RecordTab;
-class TableCursor;
 
 // Anamnesis II of the current patient: blood pressure, glucose with the patient's ideal range, lipid profile
 // with the patient's reference ranges, uric acid, stool and urine, and the medicines in use with their
@@ -26,10 +32,10 @@ public:
     enum Tab { Pressao, Glicose, Colesterol, Acido, FezesUrina, Medicamentos };
 
     // `tbClientes` is the current-patient cursor; the window's tables follow its current row.
-    explicit TFormAnamII(TableCursor *tbClientes, QWidget *parent = nullptr);
+    explicit TFormAnamII(Data::TableCursor *tbClientes, QWidget *parent = nullptr);
 
-    TableCursor *table(Tab tab) const { return m_tables.at(tab); }
-    RecordTab *record(Tab tab) const { return m_records.at(tab); }
+    Data::TableCursor *table(Tab tab) const { return m_tables.at(tab); }
+    Forms::RecordTab *record(Tab tab) const { return m_records.at(tab); }
     qint16 TotalPaginas = 0;
 
 protected:
@@ -39,7 +45,8 @@ protected:
 private:
     struct Page;
     void openTables();
-    RecordTab *addRecord(Tab tab, QWidget *page, FieldBinder *binder, const QStringList &buttons, int document);
+    Forms::RecordTab *addRecord(Tab tab, QWidget *page, Forms::FieldBinder *binder, const QStringList &buttons,
+                                int document);
     QWidget *createPressaoTab();
     QWidget *createGlicoseTab();
     QWidget *createColesterolTab();
@@ -52,16 +59,16 @@ private:
     void btProcurarMedClick();
     bool takeProfessional(const QVariantMap &professional);
     void showProfessional();
-    QLineEdit *boundEdit(FieldBinder *binder, const char *name, const QString &field, QWidget *page);
-    QPlainTextEdit *boundMemo(FieldBinder *binder, const char *name, const QString &field, QWidget *page);
+    QLineEdit *boundEdit(Forms::FieldBinder *binder, const char *name, const QString &field, QWidget *page);
+    QPlainTextEdit *boundMemo(Forms::FieldBinder *binder, const char *name, const QString &field, QWidget *page);
 
-    QPointer<TableCursor> m_tbClientes;
-    QList<TableCursor *> m_tables;
-    QList<RecordTab *> m_records;
-    QList<FieldBinder *> m_binders;
-    FieldBinder *m_patientBinder = nullptr;
+    QPointer<Data::TableCursor> m_tbClientes;
+    QList<Data::TableCursor *> m_tables;
+    QList<Forms::RecordTab *> m_records;
+    QList<Forms::FieldBinder *> m_binders;
+    Forms::FieldBinder *m_patientBinder = nullptr;
     ProfessionalGroup *m_professional = nullptr;
-    KeyPreview *m_keys = nullptr;
+    Kit::KeyPreview *m_keys = nullptr;
     QList<QWidget *> m_memos;
     bool m_shown = false;
 

@@ -7,6 +7,9 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 
+using namespace Kit;
+using namespace Data;
+
 TFormProcMedicos::TFormProcMedicos(TableCursor *tbMedicos, QWidget *parent)
     : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTopHint)
     , m_tbMedicos(tbMedicos)

@@ -4,7 +4,9 @@
 #include <QWidget>
 
 class QLineEdit;
+namespace Data {
 class TableCursor;
+}
 
 // A small box that stays on top of the professionals window and moves its cursor to the first name equal to
 // or following what is typed.
@@ -12,7 +14,7 @@ class TFormProcMedicos : public QWidget
 {
     Q_OBJECT
 public:
-    TFormProcMedicos(TableCursor *tbMedicos, QWidget *parent = nullptr);
+    TFormProcMedicos(Data::TableCursor *tbMedicos, QWidget *parent = nullptr);
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -21,6 +23,6 @@ protected:
 private:
     void edNomeChange(const QString &text);
 
-    QPointer<TableCursor> m_tbMedicos;
+    QPointer<Data::TableCursor> m_tbMedicos;
     QLineEdit *m_edNome = nullptr;
 };

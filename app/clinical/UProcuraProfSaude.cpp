@@ -9,6 +9,9 @@
 #include <QStandardItemModel>
 #include <QTableView>
 
+using namespace Kit;
+using namespace Data;
+
 namespace {
 const QStringList ProfessionalFields = {"Numero", "UFTipo", "Tipo",     "Especialidade", "Nome",      "Endereco",
                                         "Bairro", "Cidade", "UF",       "Telefone1",     "Telefone2", "Email"};

@@ -4,7 +4,9 @@
 #include <QVariantMap>
 #include <functional>
 
+namespace Data {
 class Database;
+}
 class QTableView;
 class QStandardItemModel;
 
@@ -19,7 +21,7 @@ public:
     using Chooser = std::function<bool(const QVariantMap &professional)>;
 
     // `origem` says who opened the picker: 1 Anamnesis I (diseases), 2 Anamnesis II (medicines).
-    TFormProcProfSaude(Database &database, int origem, const QString &numero, Chooser chooser,
+    TFormProcProfSaude(Data::Database &database, int origem, const QString &numero, Chooser chooser,
                        QWidget *parent = nullptr);
 
     int origem() const { return m_origem; }
@@ -30,7 +32,7 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
-    void openQuery(Database &database, const QString &numero);
+    void openQuery(Data::Database &database, const QString &numero);
     void GridDblClick(const QModelIndex &index);
 
     int m_origem;

@@ -16,6 +16,10 @@
 #include <algorithm>
 #include <array>
 
+using namespace Kit;
+using namespace Data;
+using namespace Forms;
+
 namespace {
 
 struct Analyte

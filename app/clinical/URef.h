@@ -3,8 +3,12 @@
 #include <QDialog>
 #include <QPointer>
 
-class FieldBinder;
+namespace Data {
 class TableCursor;
+}
+namespace Forms {
+class FieldBinder;
+}
 
 // The patient's reference values of one lipid analyte, kept in the patient row: the desirable limit, the
 // tolerable range and the increased limit. One design for the six analytes: TFormRef1 (total cholesterol),
@@ -14,7 +18,7 @@ class TFormRef : public QDialog
     Q_OBJECT
 public:
     // `number` 1 to 6, as the windows' names; `patient` is the current-patient cursor.
-    TFormRef(int number, TableCursor *patient, QWidget *parent = nullptr);
+    TFormRef(int number, Data::TableCursor *patient, QWidget *parent = nullptr);
 
     int number() const { return m_number; }
     // Caption of window `number`.
@@ -25,6 +29,6 @@ private:
     void btFecharClick();
 
     int m_number;
-    QPointer<TableCursor> m_patient;
-    FieldBinder *m_binder = nullptr;
+    QPointer<Data::TableCursor> m_patient;
+    Forms::FieldBinder *m_binder = nullptr;
 };

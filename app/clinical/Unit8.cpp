@@ -20,6 +20,10 @@
 #include <QToolBar>
 #include <QToolButton>
 
+using namespace Kit;
+using namespace Data;
+using namespace Forms;
+
 namespace {
 const QStringList Conselhos = {"CRM", "CRO", "CRF", "CRMV", "COREN", "CRN"};
 }

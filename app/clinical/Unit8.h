@@ -4,14 +4,20 @@
 
 #include <QWidget>
 
-class Database;
-class FieldBinder;
+namespace Kit {
 class KeyPreview;
+}
+namespace Data {
+class Database;
+class TableCursor;
+}
+namespace Forms {
+class FieldBinder;
+class RecordTab;
+}
 class QComboBox;
 class QLineEdit;
 class QToolButton;
-class RecordTab;
-class TableCursor;
 
 // The health professionals (physicians, dentists, pharmacists...) that diagnose the patients' diseases and
 // prescribe their medicines, one row per council number, in name order.
@@ -19,9 +25,9 @@ class TFormMedicos : public QWidget
 {
     Q_OBJECT
 public:
-    explicit TFormMedicos(Database &database, QWidget *parent = nullptr);
+    explicit TFormMedicos(Data::Database &database, QWidget *parent = nullptr);
 
-    TableCursor *tbMedicos() const { return m_tbMedicos; }
+    Data::TableCursor *tbMedicos() const { return m_tbMedicos; }
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -34,10 +40,10 @@ private:
     QComboBox *addCombo(const char *name, const QString &field, const QStringList &items);
     void btProcurarClick();
 
-    TableCursor *m_tbMedicos = nullptr;
-    FieldBinder *m_binder = nullptr;
-    RecordTab *m_record = nullptr;
-    KeyPreview *m_keys = nullptr;
+    Data::TableCursor *m_tbMedicos = nullptr;
+    Forms::FieldBinder *m_binder = nullptr;
+    Forms::RecordTab *m_record = nullptr;
+    Kit::KeyPreview *m_keys = nullptr;
     QToolButton *m_btProcurar = nullptr;
     QToolButton *m_btFechar = nullptr;
     QLineEdit *m_nome = nullptr;
@@ -53,5 +59,5 @@ private:
     QLineEdit *m_telefone2 = nullptr;
     QLineEdit *m_email = nullptr;
 
-    MainToolBarSuspender m_mainToolBar;
+    Kit::MainToolBarSuspender m_mainToolBar;
 };

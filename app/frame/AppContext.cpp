@@ -3,6 +3,8 @@
 #include "data/TableCursor.h"
 #include "frame/UTervane.h"
 
+using namespace Data;
+
 AppContext &AppContext::instance()
 {
     static AppContext context;

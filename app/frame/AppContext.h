@@ -3,7 +3,9 @@
 #include <QPointer>
 
 class TFormTervane;
+namespace Data {
 class TableCursor;
+}
 
 // What the menu openers hand to the windows they open: the main window and the current patient.
 class AppContext
@@ -16,11 +18,11 @@ public:
 
     // The current patient: the search window's cursor on Clientes (tbClientes). Null while no search
     // window is open; the cursor belongs to that window.
-    TableCursor *tbClientes() const;
-    void setTbClientes(TableCursor *cursor);
+    Data::TableCursor *tbClientes() const;
+    void setTbClientes(Data::TableCursor *cursor);
 
 private:
     AppContext() = default;
     QPointer<TFormTervane> m_mainWindow;
-    QPointer<TableCursor> m_tbClientes;
+    QPointer<Data::TableCursor> m_tbClientes;
 };

@@ -7,6 +7,8 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
+using namespace Kit;
+
 TFormCalendario::TFormCalendario(QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowStaysOnTopHint)
 {

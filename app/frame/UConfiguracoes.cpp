@@ -29,6 +29,9 @@
 
 #include <utility>
 
+using namespace Kit;
+using namespace Data;
+
 using namespace Layouting;
 
 namespace {

@@ -7,7 +7,9 @@ class QLineEdit;
 class QRadioButton;
 class QSpinBox;
 class QTabWidget;
+namespace Data {
 struct AliasSettings;
+}
 
 // The settings of this workstation: the responsible pharmacist printed on the patient documents, the
 // initial password of new users, the export and backup folders, the state of the postal-code tables and
@@ -29,7 +31,7 @@ private:
     void load();
     bool validate();
     bool save();
-    AliasSettings dataLocation() const;
+    Data::AliasSettings dataLocation() const;
     void showBackendFields();
     void refuse(QWidget *control, const QString &message);
 

@@ -21,6 +21,8 @@
 #include <QToolBar>
 #include <QToolButton>
 
+using namespace Kit;
+
 namespace {
 
 // The item each of btBarra1..btBarra7 stands for.

@@ -22,6 +22,9 @@
 #include <QStyle>
 #include <QToolBar>
 
+using namespace Kit;
+using namespace Data;
+
 namespace {
 
 constexpr int PasswordLength = 4;

@@ -10,9 +10,11 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+namespace Data {
 class Database;
-class TFormTervane;
 class TableCursor;
+}
+class TFormTervane;
 
 // The login window. Its creation takes every right away (toolbar and the menu items that options name);
 // a user name and password that match a row of Users enable the items of that user's active options.
@@ -21,7 +23,7 @@ class TFormSenha : public QWidget
 {
     Q_OBJECT
 public:
-    TFormSenha(Database &database, TFormTervane *mainWindow);
+    TFormSenha(Data::Database &database, TFormTervane *mainWindow);
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -40,10 +42,10 @@ private:
     void grantRights();
 
     QPointer<TFormTervane> m_main;
-    CursorSet m_tables;
-    TableCursor *m_tbUsers = nullptr;
-    TableCursor *m_tbAcessos = nullptr;
-    TableCursor *m_tbOpcoes = nullptr;
+    Forms::CursorSet m_tables;
+    Data::TableCursor *m_tbUsers = nullptr;
+    Data::TableCursor *m_tbAcessos = nullptr;
+    Data::TableCursor *m_tbOpcoes = nullptr;
 
     QLabel *m_lbVersao = nullptr;
     QComboBox *m_edNome = nullptr;

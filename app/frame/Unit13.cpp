@@ -30,6 +30,10 @@
 #include <QToolBar>
 #include <QToolButton>
 
+using namespace Kit;
+using namespace Data;
+using namespace Forms;
+
 namespace {
 
 const QString RecordInUse = QStringLiteral("Registro está sendo usado...!");

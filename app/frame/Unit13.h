@@ -6,17 +6,23 @@
 #include <QPointer>
 #include <QWidget>
 
-class CursorGridModel;
-class Database;
-class FieldBinder;
+namespace Kit {
 class KeyPreview;
+}
+namespace Data {
+class Database;
+class TableCursor;
+}
+namespace Forms {
+class CursorGridModel;
+class FieldBinder;
+class RecordTab;
+}
 class QGroupBox;
 class QLineEdit;
 class QPushButton;
 class QTableView;
 class QToolButton;
-class RecordTab;
-class TableCursor;
 
 // The users of the program and the options each of them may use: include, alter and delete users,
 // change a user's password and switch each of the user's options on or off. A new user starts with
@@ -25,7 +31,7 @@ class TFormUsr : public QWidget
 {
     Q_OBJECT
 public:
-    explicit TFormUsr(Database &database, QWidget *parent = nullptr);
+    explicit TFormUsr(Data::Database &database, QWidget *parent = nullptr);
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -47,20 +53,20 @@ private:
     bool previousPasswordMatches() const;
     void refusePassword(const QString &message, QLineEdit *focus);
 
-    CursorSet m_tables;
-    TableCursor *m_tbUsers = nullptr;
-    TableCursor *m_tbAcessos = nullptr;
-    TableCursor *m_tbOpcoes = nullptr;
-    FieldBinder *m_binder = nullptr;
-    RecordTab *m_record = nullptr;
-    KeyPreview *m_keys = nullptr;
+    Forms::CursorSet m_tables;
+    Data::TableCursor *m_tbUsers = nullptr;
+    Data::TableCursor *m_tbAcessos = nullptr;
+    Data::TableCursor *m_tbOpcoes = nullptr;
+    Forms::FieldBinder *m_binder = nullptr;
+    Forms::RecordTab *m_record = nullptr;
+    Kit::KeyPreview *m_keys = nullptr;
 
     QLineEdit *m_codUser = nullptr;
     QLineEdit *m_user = nullptr;
     QTableView *m_gridUsers = nullptr;
     QTableView *m_gridAcessos = nullptr;
-    CursorGridModel *m_usersModel = nullptr;
-    CursorGridModel *m_acessosModel = nullptr;
+    Forms::CursorGridModel *m_usersModel = nullptr;
+    Forms::CursorGridModel *m_acessosModel = nullptr;
 
     QGroupBox *m_groupSenha = nullptr;
     QLineEdit *m_edAnterior = nullptr;
@@ -70,5 +76,5 @@ private:
     QPushButton *m_btCancelaSenha = nullptr;
     bool m_checkingPassword = false;
 
-    MainToolBarSuspender m_mainToolBar;
+    Kit::MainToolBarSuspender m_mainToolBar;
 };

@@ -5,6 +5,8 @@
 #include "frame/UTervane.h"
 #include "patients/Unit3.h"
 
+using namespace Data;
+
 namespace PatientWindows {
 
 void install(TFormTervane *mainWindow)

@@ -23,6 +23,10 @@
 #include <QPushButton>
 #include <QTableView>
 
+using namespace Kit;
+using namespace Data;
+using namespace Forms;
+
 using namespace Layouting;
 
 namespace {

@@ -8,8 +8,10 @@
 class QLineEdit;
 class QPushButton;
 class QTableView;
+namespace Data {
 class Database;
 class TableCursor;
+}
 
 // Looks up a street in the postal-code tables, by CEP or by street name, and copies its address into the
 // patient being included or altered (the current patient's cursor). A tool window that stays on top and
@@ -20,7 +22,7 @@ class TFormCEP : public QWidget
 
 public:
     // `patient` is the patient being included or altered, where the address goes.
-    TFormCEP(Database &database, TableCursor *patient, QWidget *parent = nullptr);
+    TFormCEP(Data::Database &database, Data::TableCursor *patient, QWidget *parent = nullptr);
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -39,11 +41,11 @@ private:
     void createLayout();
     void setUpKeys();
 
-    QPointer<TableCursor> m_patient;
-    CursorSet m_tables;
-    TableCursor *m_tbLogradouros = nullptr;
-    TableCursor *m_tbBairros = nullptr;
-    TableCursor *m_tbLocalidades = nullptr;
+    QPointer<Data::TableCursor> m_patient;
+    Forms::CursorSet m_tables;
+    Data::TableCursor *m_tbLogradouros = nullptr;
+    Data::TableCursor *m_tbBairros = nullptr;
+    Data::TableCursor *m_tbLocalidades = nullptr;
     QLineEdit *m_edCEP = nullptr;
     QLineEdit *m_edLogradouro = nullptr;
     QPushButton *m_btNovaProcura = nullptr;

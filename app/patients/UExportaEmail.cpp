@@ -18,6 +18,9 @@
 
 #include <optional>
 
+using namespace Kit;
+using namespace Data;
+
 using namespace Layouting;
 
 namespace {

@@ -2,7 +2,9 @@
 
 #include <QDialog>
 
+namespace Data {
 class Database;
+}
 class QCheckBox;
 class QLineEdit;
 class QPushButton;
@@ -17,10 +19,10 @@ class TFormExportarEmail : public QDialog
 public:
     static constexpr auto FileName = "Email.csv";
 
-    explicit TFormExportarEmail(Database &database, QWidget *parent = nullptr);
+    explicit TFormExportarEmail(Data::Database &database, QWidget *parent = nullptr);
 
 private:
-    Database &m_database;
+    Data::Database &m_database;
     void createControls();
     void createLayout();
     void fillCounts();

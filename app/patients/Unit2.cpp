@@ -32,6 +32,10 @@
 #include <QPlainTextEdit>
 #include <QToolButton>
 
+using namespace Kit;
+using namespace Data;
+using namespace Forms;
+
 namespace {
 
 const QString RecordInUse = QStringLiteral("Registro está sendo usado no momento...!");

@@ -6,16 +6,22 @@
 #include <QPointer>
 #include <QWidget>
 
-class Database;
-class FieldBinder;
+namespace Kit {
 class KeyPreview;
+}
+namespace Data {
+class Database;
+class TableCursor;
+}
+namespace Forms {
+class FieldBinder;
+class RecordTab;
+}
 class QCheckBox;
 class QComboBox;
 class QLineEdit;
 class QPlainTextEdit;
 class QToolButton;
-class RecordTab;
-class TableCursor;
 
 // The patient registry: shows and edits the current patient, the search window's cursor on Clientes, so
 // moving here moves the search window too. Includes, alters, saves, cancels and deletes patients, shows
@@ -27,7 +33,7 @@ class TFormCli : public QWidget
 public:
     // Opened on the search window's patient cursor, showing its current patient or starting a new one.
     enum class Opening { CurrentPatient, NewPatient };
-    TFormCli(Database &database, TableCursor *clientes, Opening opening, QWidget *parent = nullptr);
+    TFormCli(Data::Database &database, Data::TableCursor *clientes, Opening opening, QWidget *parent = nullptr);
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -56,16 +62,16 @@ private:
     void btCEPClick();
     void openFromButton(const QString &buttonObjectName);
 
-    Database &m_database;
-    QPointer<TableCursor> m_tbClientes;
+    Data::Database &m_database;
+    QPointer<Data::TableCursor> m_tbClientes;
     const Opening m_opening;
-    CursorSet m_tables;
-    TableCursor *m_tbSexo = nullptr;
-    TableCursor *m_tbEstCivil = nullptr;
-    TableCursor *m_tbTipos = nullptr;
-    FieldBinder *m_binder = nullptr;
-    RecordTab *m_record = nullptr;
-    KeyPreview *m_keys = nullptr;
+    Forms::CursorSet m_tables;
+    Data::TableCursor *m_tbSexo = nullptr;
+    Data::TableCursor *m_tbEstCivil = nullptr;
+    Data::TableCursor *m_tbTipos = nullptr;
+    Forms::FieldBinder *m_binder = nullptr;
+    Forms::RecordTab *m_record = nullptr;
+    Kit::KeyPreview *m_keys = nullptr;
 
     QWidget *m_toolBar = nullptr;
     QWidget *m_smallButtons = nullptr;
@@ -105,5 +111,5 @@ private:
 
     bool m_shown = false;
     bool m_checkingField = false;
-    MainToolBarSuspender m_mainToolBar;
+    Kit::MainToolBarSuspender m_mainToolBar;
 };

@@ -26,6 +26,10 @@
 #include <QTableView>
 #include <QToolBar>
 
+using namespace Kit;
+using namespace Data;
+using namespace Forms;
+
 namespace {
 
 const QString TotalCaption = QStringLiteral("Total de pacientes cadastrados: ");

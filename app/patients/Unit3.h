@@ -6,15 +6,21 @@
 #include <QPointer>
 #include <QWidget>
 
-class CursorGridModel;
-class Database;
+namespace Kit {
 class KeyPreview;
+}
+namespace Data {
+class Database;
+class TableCursor;
+}
+namespace Forms {
+class CursorGridModel;
+}
 class QLabel;
 class QLineEdit;
 class QMdiSubWindow;
 class QPushButton;
 class QTableView;
-class TableCursor;
 
 // The entry to all patient work: lists the patients, finds one by telephone, name, address or code and
 // opens the registry on it or on a new patient. Its cursor on Clientes is the program's current patient
@@ -23,10 +29,10 @@ class TFormProcurar : public QWidget
 {
     Q_OBJECT
 public:
-    explicit TFormProcurar(Database &database, QWidget *parent = nullptr);
+    explicit TFormProcurar(Data::Database &database, QWidget *parent = nullptr);
     ~TFormProcurar() override;
 
-    TableCursor *tbClientes() const { return m_tbClientes; }
+    Data::TableCursor *tbClientes() const { return m_tbClientes; }
 
     // The count label's text for a number of patients; nothing after the caption for none.
     static QString totalText(int patients);
@@ -60,10 +66,10 @@ private:
     void openRegistry(TFormCli::Opening opening);
     void registryClosed();
 
-    Database &m_database;
-    TableCursor *m_tbClientes = nullptr;
-    CursorGridModel *m_dsClientes = nullptr;
-    KeyPreview *m_keys = nullptr;
+    Data::Database &m_database;
+    Data::TableCursor *m_tbClientes = nullptr;
+    Forms::CursorGridModel *m_dsClientes = nullptr;
+    Kit::KeyPreview *m_keys = nullptr;
 
     QTableView *m_grid = nullptr;
     QLineEdit *m_edProcTel = nullptr;
@@ -77,5 +83,5 @@ private:
 
     QPointer<TFormCli> m_registry;
     QPointer<QMdiSubWindow> m_frame;
-    MainToolBarSuspender m_mainToolBar;
+    Kit::MainToolBarSuspender m_mainToolBar;
 };

@@ -17,6 +17,10 @@
 #include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 
+using namespace Kit;
+using namespace Data;
+using namespace Forms;
+
 namespace PrmPages {
 
 namespace {

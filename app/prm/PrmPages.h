@@ -4,14 +4,18 @@
 #include <QString>
 #include <QStringList>
 
+namespace Data {
+class TableCursor;
+}
+namespace Forms {
 class FieldBinder;
+class RadioGroupBinding;
+}
 class QComboBox;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 class QWidget;
-class RadioGroupBinding;
-class TableCursor;
 
 // The questionnaire pages of the PRM window: pages 1 to 5 and "Fase Intervenção" bound to PRM001..PRM006,
 // and "Informações ao paciente" bound to the header. Controls are named "db" + field, memos by their
@@ -26,18 +30,18 @@ struct Typing
 };
 
 // Page `page` (1..5) of the interview, bound through `binder`.
-QWidget *interviewPage(int page, FieldBinder *binder, Typing &typing);
+QWidget *interviewPage(int page, Forms::FieldBinder *binder, Typing &typing);
 
 struct InterventionPage
 {
     QWidget *widget = nullptr;
     QPushButton *SpeedButton1 = nullptr; // "&Tipos de PRM"
-    QList<RadioGroupBinding *> radioGroups;
+    QList<Forms::RadioGroupBinding *> radioGroups;
 };
-InterventionPage interventionPage(FieldBinder *binder, Typing &typing);
+InterventionPage interventionPage(Forms::FieldBinder *binder, Typing &typing);
 
 // "Informações ao paciente": one memo on the header's Informacoes.
-QWidget *informationPage(FieldBinder *headerBinder, Typing &typing);
+QWidget *informationPage(Forms::FieldBinder *headerBinder, Typing &typing);
 
 // The ten complaints in front of rows 1 to 10 of page 4.
 const QStringList &complaints();

@@ -14,6 +14,9 @@
 #include <memory>
 #include <vector>
 
+using namespace Kit;
+using namespace Data;
+
 namespace PrmPrint {
 
 QVariantMap currentRow(const TableCursor &cursor)

@@ -5,6 +5,8 @@
 
 #include <QVariantMap>
 
+using namespace Data;
+
 namespace PrmStore {
 
 namespace {

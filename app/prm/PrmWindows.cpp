@@ -9,6 +9,9 @@
 #include "patients/Unit2.h"
 #include "prm/UPRM.h"
 
+using namespace Kit;
+using namespace Data;
+
 namespace PrmWindows {
 
 namespace {

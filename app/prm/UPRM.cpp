@@ -33,6 +33,10 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+using namespace Kit;
+using namespace Data;
+using namespace Forms;
+
 namespace {
 
 const QString Questionario = QStringLiteral("Questionario");

@@ -8,10 +8,19 @@
 #include <QPointer>
 #include <QWidget>
 
-class CursorGridModel;
-class Database;
-class FieldBinder;
+namespace Kit {
 class KeyPreview;
+}
+namespace Data {
+class Database;
+class TableCursor;
+}
+namespace Forms {
+class CursorGridModel;
+class FieldBinder;
+class RadioGroupBinding;
+class RecordTab;
+}
 class QDateEdit;
 class QLineEdit;
 class QPlainTextEdit;
@@ -19,9 +28,6 @@ class QPushButton;
 class QTabWidget;
 class QTableView;
 class QToolButton;
-class RadioGroupBinding;
-class RecordTab;
-class TableCursor;
 
 // The drug-related-problem questionnaires of one patient (Dáder method): the list of the patient's
 // questionnaires with include, alter, save, cancel and delete, the five interview pages, the
@@ -33,10 +39,10 @@ class TFormPRM : public QWidget
     Q_OBJECT
 public:
     // `patient` is the current patient's cursor; it is read, never moved.
-    TFormPRM(Database &database, TableCursor *patient, QWidget *parent = nullptr);
+    TFormPRM(Data::Database &database, Data::TableCursor *patient, QWidget *parent = nullptr);
 
-    TableCursor *tbPRM() const { return m_tbPRM; }
-    TableCursor *page(int number) const { return m_pages.at(number - 1); } // 1..6
+    Data::TableCursor *tbPRM() const { return m_tbPRM; }
+    Data::TableCursor *page(int number) const { return m_pages.at(number - 1); } // 1..6
     // The questionnaire line's values and the seven current rows, as the printed pages take them.
     void printQuestionnaire();
 
@@ -62,23 +68,23 @@ private:
     void PageControl1Change(int index);
 
     // The cursor and binder of a tab: the detail page's, or the header's for the information page.
-    TableCursor *tabCursor(int tab) const;
-    FieldBinder *tabBinder(int tab) const;
+    Data::TableCursor *tabCursor(int tab) const;
+    Forms::FieldBinder *tabBinder(int tab) const;
     void showTab(int tab);
     void focusFirstField(QWidget *page);
     bool leaveTab(int tab);
     bool storeTab(int tab);
 
-    Database &m_database;
-    QPointer<TableCursor> m_patient;
-    CursorSet m_tables;
-    TableCursor *m_tbPRM = nullptr;
+    Data::Database &m_database;
+    QPointer<Data::TableCursor> m_patient;
+    Forms::CursorSet m_tables;
+    Data::TableCursor *m_tbPRM = nullptr;
     PrmStore::Pages m_pages{};
-    FieldBinder *m_headerBinder = nullptr;
-    QList<FieldBinder *> m_pageBinders;
-    QList<RadioGroupBinding *> m_radioGroups;
-    RecordTab *m_record = nullptr;
-    KeyPreview *m_keys = nullptr;
+    Forms::FieldBinder *m_headerBinder = nullptr;
+    QList<Forms::FieldBinder *> m_pageBinders;
+    QList<Forms::RadioGroupBinding *> m_radioGroups;
+    Forms::RecordTab *m_record = nullptr;
+    Kit::KeyPreview *m_keys = nullptr;
 
     QLineEdit *m_edCliente = nullptr;
     QLineEdit *m_edIdade = nullptr;
@@ -93,10 +99,10 @@ private:
     QDateEdit *m_dbDataEstudo = nullptr;
     QLineEdit *m_dbHoraQuestionario = nullptr;
     QTableView *m_grid = nullptr;
-    CursorGridModel *m_gridModel = nullptr;
+    Forms::CursorGridModel *m_gridModel = nullptr;
     QPushButton *m_SpeedButton1 = nullptr;
 
     int m_shownTab = Estudos;
     bool m_switchingBack = false;
-    MainToolBarSuspender m_mainToolBar;
+    Kit::MainToolBarSuspender m_mainToolBar;
 };

@@ -8,6 +8,8 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
+using namespace Kit;
+
 VerticalLabel::VerticalLabel(const QString &text, QWidget *parent)
     : QWidget(parent)
     , m_text(text)

@@ -12,6 +12,10 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+using namespace Kit;
+using namespace Data;
+using namespace Forms;
+
 const QString TFormStatus::EmAndamento = QStringLiteral("Em andamento");
 const QString TFormStatus::Finalizado = QStringLiteral("Finalizado");
 

@@ -3,11 +3,17 @@
 #include <QDialog>
 #include <QPointer>
 
+namespace Kit {
 class KeyPreview;
+}
+namespace Data {
+class TableCursor;
+}
+namespace Forms {
+class RadioGroupBinding;
+}
 class QPushButton;
 class QRadioButton;
-class RadioGroupBinding;
-class TableCursor;
 
 // "Trocar status": puts the PRM window's current questionnaire into editing when it is created and
 // offers its two statuses; "&Gravar" stores the choice, "&Cancelar" (or Esc) drops it.
@@ -18,7 +24,7 @@ public:
     static const QString EmAndamento;
     static const QString Finalizado;
 
-    TFormStatus(TableCursor *header, QWidget *parent = nullptr);
+    TFormStatus(Data::TableCursor *header, QWidget *parent = nullptr);
 
     // False when the questionnaire could not be put into editing (the reason was shown).
     bool isEditing() const { return m_editing; }
@@ -30,12 +36,12 @@ protected:
 private:
     void btGravarClick();
 
-    QPointer<TableCursor> m_header;
+    QPointer<Data::TableCursor> m_header;
     bool m_editing = false;
     QRadioButton *m_emAndamento = nullptr;
     QRadioButton *m_finalizado = nullptr;
     QPushButton *m_btGravar = nullptr;
     QPushButton *m_btCancelar = nullptr;
-    RadioGroupBinding *m_binding = nullptr;
-    KeyPreview *m_keys = nullptr;
+    Forms::RadioGroupBinding *m_binding = nullptr;
+    Kit::KeyPreview *m_keys = nullptr;
 };

@@ -18,6 +18,9 @@
 
 #include <utility>
 
+using namespace Kit;
+using namespace Data;
+
 namespace {
 const QString RecordInUse = QStringLiteral("Registro está sendo usado...!\nTente novamente!");
 }

@@ -13,6 +13,8 @@
 #include <QMdiSubWindow>
 #include <QPointer>
 
+using namespace Data;
+
 namespace ProductWindows {
 
 namespace {

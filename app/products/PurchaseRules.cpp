@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+using namespace Data;
+
 namespace PurchaseRules {
 
 namespace {

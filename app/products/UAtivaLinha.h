@@ -7,5 +7,5 @@ class TFormAtivaLinha : public LineStatusWindow
 {
     Q_OBJECT
 public:
-    TFormAtivaLinha(TableCursor *produtos, TableCursor *linhas, QWidget *parent);
+    TFormAtivaLinha(Data::TableCursor *produtos, Data::TableCursor *linhas, QWidget *parent);
 };

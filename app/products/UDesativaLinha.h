@@ -7,5 +7,5 @@ class TFormDesativaLinha : public LineStatusWindow
 {
     Q_OBJECT
 public:
-    TFormDesativaLinha(TableCursor *produtos, TableCursor *linhas, QWidget *parent);
+    TFormDesativaLinha(Data::TableCursor *produtos, Data::TableCursor *linhas, QWidget *parent);
 };

@@ -18,6 +18,10 @@
 #include <QPushButton>
 #include <QTableView>
 
+using namespace Kit;
+using namespace Data;
+using namespace Forms;
+
 struct PurchaseColumn
 {
     const char *field;

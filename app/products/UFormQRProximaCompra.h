@@ -5,8 +5,12 @@
 #include <QDate>
 #include <QWidget>
 
-class Database;
+namespace Kit {
 class KeyPreview;
+}
+namespace Data {
+class Database;
+}
 class QDateEdit;
 class QLineEdit;
 class QPushButton;
@@ -19,7 +23,7 @@ class TFormQRProximaCompra : public QWidget
 {
     Q_OBJECT
 public:
-    explicit TFormQRProximaCompra(Database &database, QWidget *parent = nullptr);
+    explicit TFormQRProximaCompra(Data::Database &database, QWidget *parent = nullptr);
 
     // "000012" for 12 rows.
     static QString selecionadosText(int rows);
@@ -32,7 +36,7 @@ private:
     void btSelecionarClick();
     void btImprimirClick();
 
-    Database &m_database;
+    Data::Database &m_database;
     QDateEdit *m_dataRef = nullptr;
     QTableView *m_grid = nullptr;
     PurchaseListModel *m_model = nullptr;
@@ -40,6 +44,6 @@ private:
     QPushButton *m_btSelecionar = nullptr;
     QPushButton *m_btImprimir = nullptr;
     QPushButton *m_btFechar = nullptr;
-    KeyPreview *m_keys = nullptr;
-    MainToolBarSuspender m_mainToolBar;
+    Kit::KeyPreview *m_keys = nullptr;
+    Kit::MainToolBarSuspender m_mainToolBar;
 };

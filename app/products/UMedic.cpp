@@ -27,6 +27,10 @@
 #include <QToolBar>
 #include <QToolButton>
 
+using namespace Kit;
+using namespace Data;
+using namespace Forms;
+
 namespace {
 
 const QString Descricao = QStringLiteral("Descricao");

@@ -7,17 +7,23 @@
 #include <QPointer>
 #include <QWidget>
 
-class CursorGridModel;
-class Database;
-class FieldBinder;
+namespace Kit {
 class KeyPreview;
+}
+namespace Data {
+class Database;
+class TableCursor;
+}
+namespace Forms {
+class CursorGridModel;
+class FieldBinder;
+class RecordTab;
+}
 class QComboBox;
 class QLineEdit;
 class QPushButton;
 class QTableView;
 class QToolButton;
-class RecordTab;
-class TableCursor;
 
 // The products that patients buy: bar code, description, package units, line, continuous use and
 // status. Include, alter, delete and search products, and switch every product of a line on or off.
@@ -25,10 +31,10 @@ class TFormMedic : public QWidget
 {
     Q_OBJECT
 public:
-    explicit TFormMedic(Database &database, QWidget *parent = nullptr);
+    explicit TFormMedic(Data::Database &database, QWidget *parent = nullptr);
 
-    TableCursor *tbProdutos() const { return m_tbProdutos; }
-    TableCursor *tbClassProduto() const { return m_tbClassProduto; }
+    Data::TableCursor *tbProdutos() const { return m_tbProdutos; }
+    Data::TableCursor *tbClassProduto() const { return m_tbClassProduto; }
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -43,12 +49,12 @@ private:
     void btAtivarClick();
     void btDesativarClick();
 
-    CursorSet m_tables;
-    TableCursor *m_tbProdutos = nullptr;
-    TableCursor *m_tbClassProduto = nullptr;
-    FieldBinder *m_binder = nullptr;
-    RecordTab *m_record = nullptr;
-    KeyPreview *m_keys = nullptr;
+    Forms::CursorSet m_tables;
+    Data::TableCursor *m_tbProdutos = nullptr;
+    Data::TableCursor *m_tbClassProduto = nullptr;
+    Forms::FieldBinder *m_binder = nullptr;
+    Forms::RecordTab *m_record = nullptr;
+    Kit::KeyPreview *m_keys = nullptr;
     QToolButton *m_btProcurar = nullptr;
     QToolButton *m_btFechar = nullptr;
     QPushButton *m_btAtivar = nullptr;
@@ -61,7 +67,7 @@ private:
     QComboBox *m_dbComboUso = nullptr;
     QComboBox *m_dbComboStatus = nullptr;
     QTableView *m_grid = nullptr;
-    CursorGridModel *m_gridModel = nullptr;
+    Forms::CursorGridModel *m_gridModel = nullptr;
 
-    MainToolBarSuspender m_mainToolBar;
+    Kit::MainToolBarSuspender m_mainToolBar;
 };

@@ -8,6 +8,9 @@
 #include "kit/RotinasGerais.h"
 #include "kit/UpperLineEdit.h"
 
+using namespace Kit;
+using namespace Data;
+
 TFormProcuraProdutos::TFormProcuraProdutos(TableCursor *produtos, QWidget *parent)
     : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTopHint)
     , m_produtos(produtos)

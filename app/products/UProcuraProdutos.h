@@ -3,9 +3,13 @@
 #include <QPointer>
 #include <QWidget>
 
+namespace Kit {
 class KeyPreview;
-class QLineEdit;
+}
+namespace Data {
 class TableCursor;
+}
+class QLineEdit;
 
 // "Procurar Produtos": a bar code or the start of a description; Enter puts the product window on the
 // nearest product and closes.
@@ -13,11 +17,11 @@ class TFormProcuraProdutos : public QWidget
 {
     Q_OBJECT
 public:
-    TFormProcuraProdutos(TableCursor *produtos, QWidget *parent);
+    TFormProcuraProdutos(Data::TableCursor *produtos, QWidget *parent);
 
     // A text that starts with a digit is a bar code; anything else (nothing too) a description. The
     // products take that order and the first one from the text on becomes current.
-    static bool procura(TableCursor &produtos, const QString &texto);
+    static bool procura(Data::TableCursor &produtos, const QString &texto);
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -25,7 +29,7 @@ protected:
 private:
     void editProcuraEnter();
 
-    QPointer<TableCursor> m_produtos;
+    QPointer<Data::TableCursor> m_produtos;
     QLineEdit *m_edProcura = nullptr;
-    KeyPreview *m_keys = nullptr;
+    Kit::KeyPreview *m_keys = nullptr;
 };

@@ -5,6 +5,9 @@
 #include "products/PurchaseReportLayout.h"
 #include "reports/PrintProcedure.h"
 
+using namespace Kit;
+using namespace Data;
+
 using namespace Reports;
 
 TFormQRCRM::TFormQRCRM(Database &database, qint64 codCliente, const QString &cliente)

@@ -6,14 +6,16 @@
 
 #include <QString>
 
+namespace Data {
 class Database;
+}
 class QWidget;
 
 // "Compras de: " and the patient's name: every purchase of one patient, in purchase-date order.
 class TFormQRCRM
 {
 public:
-    TFormQRCRM(Database &database, qint64 codCliente, const QString &cliente);
+    TFormQRCRM(Data::Database &database, qint64 codCliente, const QString &cliente);
 
     Reports::Report &report() { return m_report; }
     // Prints through the modal preview; purchases that cannot be read are told instead.

@@ -7,6 +7,9 @@
 
 #include <QApplication>
 
+using namespace Kit;
+using namespace Data;
+
 using namespace Reports;
 using PurchaseReportLayout::addLabel;
 using PurchaseReportLayout::style;

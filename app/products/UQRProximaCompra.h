@@ -10,7 +10,9 @@
 
 #include <memory>
 
+namespace Data {
 class Database;
+}
 class QWidget;
 
 // The next-purchase report of one day: the purchases due that day grouped by patient, each group with
@@ -18,7 +20,7 @@ class QWidget;
 class TQRProximaCompra
 {
 public:
-    TQRProximaCompra(Database &database, const QDate &dia);
+    TQRProximaCompra(Data::Database &database, const QDate &dia);
     ~TQRProximaCompra();
 
     Reports::Report &report() { return m_report; }
@@ -31,7 +33,7 @@ public:
 private:
     class Rows;
 
-    Database &m_database;
+    Data::Database &m_database;
     QDate m_dia;
     std::unique_ptr<Rows> m_rows;
     Reports::Report m_report;

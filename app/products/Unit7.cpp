@@ -25,6 +25,10 @@
 #include <QPushButton>
 #include <QTableView>
 
+using namespace Kit;
+using namespace Data;
+using namespace Forms;
+
 namespace {
 
 const QString CodCliente = QStringLiteral("CodCliente");

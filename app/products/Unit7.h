@@ -4,14 +4,20 @@
 #include <QPointer>
 #include <QWidget>
 
-class CursorGridModel;
-class Database;
+namespace Kit {
 class KeyPreview;
+class RecordButtons;
+}
+namespace Data {
+class Database;
+class TableCursor;
+}
+namespace Forms {
+class CursorGridModel;
+}
 class QLineEdit;
 class QPushButton;
 class QTableView;
-class RecordButtons;
-class TableCursor;
 
 // "CRM": the continuous-use purchases of the current patient. Each purchase is entered field by field
 // (product, packages, daily dose, duration, grace days, next-purchase date) and stored under the
@@ -21,10 +27,10 @@ class TFormCRM : public QWidget
     Q_OBJECT
 public:
     // tbClientes is the current patient's cursor; the window reads it and never moves it.
-    TFormCRM(Database &database, TableCursor *tbClientes, QWidget *parent = nullptr);
+    TFormCRM(Data::Database &database, Data::TableCursor *tbClientes, QWidget *parent = nullptr);
 
-    TableCursor *tbCRM() const { return m_tbCRM; }
-    TableCursor *tbProdutos() const { return m_tbProdutos; }
+    Data::TableCursor *tbCRM() const { return m_tbCRM; }
+    Data::TableCursor *tbProdutos() const { return m_tbProdutos; }
 
     // How long a save waits for the purchase table's write lock before it gives up (10 s).
     static int lockWaitMs();
@@ -64,11 +70,11 @@ private:
     bool bloqueiaCompras();
     void readLatestPurchases();
 
-    QPointer<TableCursor> m_tbClientes;
-    Database &m_database;
+    QPointer<Data::TableCursor> m_tbClientes;
+    Data::Database &m_database;
     qint64 m_codCliente = 0;
-    TableCursor *m_tbCRM = nullptr;
-    TableCursor *m_tbProdutos = nullptr;
+    Data::TableCursor *m_tbCRM = nullptr;
+    Data::TableCursor *m_tbProdutos = nullptr;
     // Each product's last purchase by this patient (ControleCRM), for the late purchases.
     QHash<QString, qint64> m_latest;
 
@@ -80,8 +86,8 @@ private:
 
     QTableView *m_gridCRM = nullptr;
     QTableView *m_gridProd = nullptr;
-    CursorGridModel *m_crmModel = nullptr;
-    CursorGridModel *m_prodModel = nullptr;
+    Forms::CursorGridModel *m_crmModel = nullptr;
+    Forms::CursorGridModel *m_prodModel = nullptr;
 
     QLineEdit *m_editProd = nullptr;
     QLineEdit *m_edUnd = nullptr;
@@ -97,6 +103,6 @@ private:
     QPushButton *m_btImprimir = nullptr;
     QPushButton *m_bitBtn1 = nullptr;
 
-    RecordButtons *m_states = nullptr;
-    KeyPreview *m_keys = nullptr;
+    Kit::RecordButtons *m_states = nullptr;
+    Kit::KeyPreview *m_keys = nullptr;
 };

@@ -12,6 +12,8 @@
 #include "reports/UQRPressao.h"
 #include "reports/UQRTipoSangue.h"
 
+using namespace Data;
+
 namespace ClinicalReports {
 
 std::unique_ptr<FramedDocument> create(Document document, Database &database, const QVariant &codCliente)

@@ -7,7 +7,9 @@
 
 #include <memory>
 
+namespace Data {
 class Database;
+}
 class FramedDocument;
 class QWidget;
 
@@ -29,11 +31,11 @@ enum class Document {
 };
 
 // The document's report for the patient `codCliente`, made anew (it reads the data current at this moment).
-std::unique_ptr<FramedDocument> create(Document document, Database &database, const QVariant &codCliente);
+std::unique_ptr<FramedDocument> create(Document document, Data::Database &database, const QVariant &codCliente);
 
 // Builds the document for the patient `codCliente` and shows the preview modally over `owner`, through
 // the print procedure; gives back its page total for the opening window to keep.
-PrintProcedure::PageTotal print(Document document, Database &database, const QVariant &codCliente,
+PrintProcedure::PageTotal print(Document document, Data::Database &database, const QVariant &codCliente,
                                 QWidget *owner);
 
 } // namespace ClinicalReports

@@ -7,6 +7,8 @@
 #include "patients/Unit2.h"
 #include "reports/USelecaoFormulario.h"
 
+using namespace Data;
+
 namespace DocumentWindows {
 
 void install()

@@ -8,6 +8,9 @@
 
 #include <QHash>
 
+using namespace Kit;
+using namespace Data;
+
 using namespace Reports;
 
 namespace {

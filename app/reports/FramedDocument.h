@@ -13,7 +13,9 @@
 
 #include <memory>
 
+namespace Data {
 class Database;
+}
 class QueryDataSource;
 class QWidget;
 
@@ -35,7 +37,7 @@ public:
         bool grows = false; // a memo that grows downwards in its column
     };
 
-    FramedDocument(Database &database, const QVariant &codCliente);
+    FramedDocument(Data::Database &database, const QVariant &codCliente);
     virtual ~FramedDocument();
     FramedDocument(const FramedDocument &) = delete;
     FramedDocument &operator=(const FramedDocument &) = delete;
@@ -91,10 +93,10 @@ protected:
     Reports::Band &buildCover();
 
     qreal pageWidth() const { return m_report.page.printableMm().width(); }
-    Database &database() { return m_database; }
+    Data::Database &database() { return m_database; }
 
 private:
-    Database &m_database;
+    Data::Database &m_database;
     QVariant m_codCliente;
     Reports::Report m_report;
     QVariantMap m_patient;

@@ -3,6 +3,8 @@
 #include "kit/Clock.h"
 #include "reportengine/ReportLabels.h"
 
+using namespace Kit;
+
 using namespace Reports;
 
 namespace ListingReport {

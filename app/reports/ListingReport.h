@@ -7,7 +7,6 @@
 
 #include <functional>
 
-
 // The layout that the listings share (A4 portrait, Arial): a page header ruled above and below with the
 // system title, the list's title `Titulo`, the page number and the printing date and time; a column
 // header ruled below; one line per row; and a summary ruled above with the number of rows listed.

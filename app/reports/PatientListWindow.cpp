@@ -7,6 +7,9 @@
 #include <QHeaderView>
 #include <QTableView>
 
+using namespace Kit;
+using namespace Data;
+
 PatientListWindow::PatientListWindow(Database &database, const QStringList &order,
                                      const QList<QueryGridModel::Column> &columns, QWidget *parent)
     : QWidget(parent)

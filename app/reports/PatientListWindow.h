@@ -6,7 +6,9 @@
 
 #include <QWidget>
 
+namespace Kit {
 class KeyPreview;
+}
 class QTableView;
 
 // What the birthday, new-patient and inactive-patient windows share: the last selection of patients,
@@ -16,7 +18,7 @@ class PatientListWindow : public QWidget
 {
     Q_OBJECT
 public:
-    PatientListWindow(Database &database, const QStringList &order, const QList<QueryGridModel::Column> &columns,
+    PatientListWindow(Data::Database &database, const QStringList &order, const QList<QueryGridModel::Column> &columns,
                       QWidget *parent);
 
     const PatientListing &listing() const { return m_listing; }
@@ -30,8 +32,8 @@ protected:
     PatientListing m_listing;
     QueryGridModel *m_model = nullptr;
     QTableView *m_grid = nullptr;
-    KeyPreview *m_keys = nullptr;
+    Kit::KeyPreview *m_keys = nullptr;
 
 private:
-    MainToolBarSuspender m_mainToolBar;
+    Kit::MainToolBarSuspender m_mainToolBar;
 };

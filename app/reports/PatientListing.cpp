@@ -2,6 +2,8 @@
 
 #include "reports/QueryDataSource.h"
 
+using namespace Data;
+
 namespace {
 const QString Clientes = QStringLiteral("Clientes");
 }

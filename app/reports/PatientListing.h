@@ -7,7 +7,9 @@
 #include <memory>
 #include <optional>
 
+namespace Data {
 class Database;
+}
 class QueryDataSource;
 
 // The patients that a listing window selected last: a condition on Clientes (or every patient) in a
@@ -17,25 +19,25 @@ class QueryDataSource;
 class PatientListing
 {
 public:
-    PatientListing(Database &database, QStringList order);
+    PatientListing(Data::Database &database, QStringList order);
 
-    Database &database() const { return m_database; }
+    Data::Database &database() const { return m_database; }
     bool hasSelection() const { return m_selected; }
 
     void selectAll();
-    void select(const Condition &condition);
+    void select(const Data::Condition &condition);
 
     // A query over the selection, not yet run.
-    std::unique_ptr<Query> query() const;
+    std::unique_ptr<Data::Query> query() const;
     // Report rows over the selection.
     std::unique_ptr<QueryDataSource> rows() const;
     int count(QString *error) const;
 
 private:
-    Condition condition() const;
+    Data::Condition condition() const;
 
-    Database &m_database;
+    Data::Database &m_database;
     QStringList m_order;
     bool m_selected = false;
-    std::optional<Condition> m_condition;
+    std::optional<Data::Condition> m_condition;
 };

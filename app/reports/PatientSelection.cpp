@@ -5,6 +5,8 @@
 
 #include <QSet>
 
+using namespace Data;
+
 namespace {
 
 struct Choice

@@ -5,7 +5,9 @@
 
 #include <memory>
 
+namespace Data {
 class Database;
+}
 class QueryDataSource;
 
 namespace Reports {
@@ -22,7 +24,7 @@ public:
     static int count();
 
     // An index outside 0..count()-1 is taken as 0.
-    PatientSelection(Database &database, int index);
+    PatientSelection(Data::Database &database, int index);
     ~PatientSelection();
 
     int index() const { return m_index; }

@@ -10,6 +10,8 @@
 #include <limits>
 #include <utility>
 
+using namespace Kit;
+
 namespace PrintProcedure {
 
 namespace {

@@ -2,6 +2,8 @@
 
 #include "data/Query.h"
 
+using namespace Data;
+
 namespace {
 // Rows read ahead per batch: a lookup then costs one query per batch instead of one per row.
 constexpr int BatchSize = 200;

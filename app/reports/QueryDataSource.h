@@ -11,8 +11,10 @@
 #include <functional>
 #include <memory>
 
+namespace Data {
 class Database;
 class Query;
+}
 
 // Report rows from a Query, read forward in small batches so a report walks any number of rows. Each
 // pass of the report (counting, printing) runs the query again from its first row.
@@ -23,10 +25,10 @@ public:
     // walk with the reason in *error.
     using Join = std::function<bool(QList<QVariantMap> &rows, QString *error)>;
 
-    QueryDataSource(Database &database, const QString &table);
+    QueryDataSource(Data::Database &database, const QString &table);
     ~QueryDataSource() override;
 
-    Query &query() { return *m_query; }
+    Data::Query &query() { return *m_query; }
     void setJoin(Join join) { m_join = std::move(join); }
     // Only these fields are read from each row (a list of a few columns out of a wide table); the
     // others read as invalid. By default every field of the table is read.
@@ -48,7 +50,7 @@ private:
     void fill();
     QVariantMap selectedValues() const;
 
-    std::unique_ptr<Query> m_query;
+    std::unique_ptr<Data::Query> m_query;
     Join m_join;
     QStringList m_fields;
     QList<QVariantMap> m_batch;
@@ -62,7 +64,7 @@ private:
 class PatientLookup
 {
 public:
-    PatientLookup(Database &database, QStringList fields);
+    PatientLookup(Data::Database &database, QStringList fields);
 
     // Reads the patients of these codes; a code without a patient (deleted) is simply not found.
     bool fetch(const QList<qint64> &codes, QString *error);
@@ -70,7 +72,7 @@ public:
     QVariant value(qint64 code, const QString &field) const;
 
 private:
-    Database &m_database;
+    Data::Database &m_database;
     QStringList m_fields;
     QHash<qint64, QVariantMap> m_rows;
 };

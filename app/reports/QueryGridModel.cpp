@@ -4,6 +4,8 @@
 
 #include <QDate>
 
+using namespace Data;
+
 QueryGridModel::QueryGridModel(QList<Column> columns, QObject *parent)
     : QAbstractTableModel(parent)
     , m_columns(std::move(columns))

@@ -7,7 +7,9 @@
 
 #include <memory>
 
+namespace Data {
 class Query;
+}
 
 // A read-only grid over the rows of a listing query, read forward a screen at a time as the view
 // scrolls down, so a selection of any size opens at once and only the rows looked at are held.
@@ -29,7 +31,7 @@ public:
 
     // Shows the rows of the query (not yet run); false with the reason when it cannot be read, and
     // the grid is then empty.
-    bool setQuery(std::unique_ptr<Query> query, QString *error);
+    bool setQuery(std::unique_ptr<Data::Query> query, QString *error);
     // The reason the last read stopped early; empty when the rows were read as far as asked.
     QString lastError() const { return m_error; }
 
@@ -44,7 +46,7 @@ private:
     QList<QVariantList> readBatch();
 
     QList<Column> m_columns;
-    std::unique_ptr<Query> m_query;
+    std::unique_ptr<Data::Query> m_query;
     QList<QVariantList> m_rows;
     bool m_more = false;
     QString m_error;

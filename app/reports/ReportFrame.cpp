@@ -3,6 +3,8 @@
 #include "data/FarmaIdentidade.h"
 #include "reportengine/Report.h"
 
+using namespace Data;
+
 using namespace Reports;
 
 FrameTexts FrameTexts::from(const FarmaIdentidade &identity)

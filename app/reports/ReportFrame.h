@@ -5,7 +5,9 @@
 
 #include <functional>
 
+namespace Data {
 struct FarmaIdentidade;
+}
 
 namespace Reports {
 class Band;
@@ -24,7 +26,7 @@ struct FrameTexts
     QString CRFUF2;
     QString FarmaCPF;
 
-    static FrameTexts from(const FarmaIdentidade &identity);
+    static FrameTexts from(const Data::FarmaIdentidade &identity);
 };
 
 // "CPF: ddd.ddd.ddd-dd"; a short CPF keeps every separator, so an empty one prints "CPF: ..-".

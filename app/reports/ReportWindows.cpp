@@ -7,6 +7,8 @@
 #include "reports/UPacInat.h"
 #include "frame/UTervane.h"
 
+using namespace Data;
+
 namespace ReportWindows {
 
 void install(TFormTervane *mainWindow)

@@ -14,6 +14,9 @@
 #include <QTableView>
 #include <QToolButton>
 
+using namespace Kit;
+using namespace Data;
+
 namespace {
 
 QToolButton *speedButton(const char *name, const QString &caption, QWidget *parent)

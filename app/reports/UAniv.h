@@ -12,7 +12,7 @@ class TFormAniv : public PatientListWindow
 {
     Q_OBJECT
 public:
-    explicit TFormAniv(Database &database, QWidget *parent = nullptr);
+    explicit TFormAniv(Data::Database &database, QWidget *parent = nullptr);
 
     static QStringList meses();
     static QString totalText(int patients); // " Total de pacientes encontrados: 12 "

@@ -13,6 +13,9 @@
 #include <QPushButton>
 #include <QTableView>
 
+using namespace Kit;
+using namespace Data;
+
 TFormQRClientesNovos::TFormQRClientesNovos(Database &database, QWidget *parent)
     : PatientListWindow(database, {QStringLiteral("Cliente")},
                         {{QStringLiteral("DataCadastro"), QStringLiteral("Data"), true},

@@ -12,7 +12,7 @@ class TFormQRClientesNovos : public PatientListWindow
 {
     Q_OBJECT
 public:
-    explicit TFormQRClientesNovos(Database &database, QWidget *parent = nullptr);
+    explicit TFormQRClientesNovos(Data::Database &database, QWidget *parent = nullptr);
 
 protected:
     void showEvent(QShowEvent *event) override;

@@ -3,6 +3,8 @@
 #include "reports/LabelSheet.h"
 #include "reports/PrintProcedure.h"
 
+using namespace Data;
+
 TFormETQPac::TFormETQPac(Database &database, int tipo)
     : m_selection(database, tipo)
 {

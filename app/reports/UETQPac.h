@@ -4,7 +4,9 @@
 #include "reports/PatientSelection.h"
 #include "reports/PrintProcedure.h"
 
+namespace Data {
 class Database;
+}
 class QWidget;
 
 // Address labels of every patient, or of the disease records of one disease, three across.
@@ -12,8 +14,7 @@ class QWidget;
 class TFormETQPac
 {
 public:
-    TFormETQPac(Database &database, int tipo);
-
+    TFormETQPac(Data::Database &database, int tipo);
 
     // Prints through the modal preview, titled after the selection; an empty selection gives no pages
     // and a selection that cannot be read is told instead.

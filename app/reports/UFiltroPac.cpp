@@ -13,6 +13,9 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+using namespace Kit;
+using namespace Data;
+
 using namespace Layouting;
 
 TFormFiltroPac::TFormFiltroPac(Database &database, QWidget *parent)

@@ -2,7 +2,9 @@
 
 #include <QDialog>
 
+namespace Data {
 class Database;
+}
 class QButtonGroup;
 
 // Picks all patients or those with one disease, and prints their list or their address labels. Stays
@@ -11,7 +13,7 @@ class TFormFiltroPac : public QDialog
 {
     Q_OBJECT
 public:
-    explicit TFormFiltroPac(Database &database, QWidget *parent = nullptr);
+    explicit TFormFiltroPac(Data::Database &database, QWidget *parent = nullptr);
 
     int tipo() const; // the disease chosen, as PatientSelection indexes it
 
@@ -21,6 +23,6 @@ private:
     void BitBtn1Click();
     void BitBtn3Click();
 
-    Database &m_database;
+    Data::Database &m_database;
     QButtonGroup *m_rgTipo = nullptr;
 };

@@ -13,6 +13,9 @@
 #include <QPushButton>
 #include <QTableView>
 
+using namespace Kit;
+using namespace Data;
+
 TFormPacInat::TFormPacInat(Database &database, QWidget *parent)
     : PatientListWindow(database, {QStringLiteral("Cliente")},
                         {{QStringLiteral("CodCliente"), QStringLiteral("Prontuário")},

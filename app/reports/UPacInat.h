@@ -12,7 +12,7 @@ class TFormPacInat : public PatientListWindow
 {
     Q_OBJECT
 public:
-    explicit TFormPacInat(Database &database, QWidget *parent = nullptr);
+    explicit TFormPacInat(Data::Database &database, QWidget *parent = nullptr);
 
 protected:
     void showEvent(QShowEvent *event) override;

@@ -1,5 +1,7 @@
 #include "reports/UQRAcid.h"
 
+using namespace Data;
+
 TFormQRAcid::TFormQRAcid(Database &database, const QVariant &codCliente)
     : FramedDocument(database, codCliente)
 {

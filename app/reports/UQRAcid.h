@@ -6,5 +6,5 @@
 class TFormQRAcid : public FramedDocument
 {
 public:
-    TFormQRAcid(Database &database, const QVariant &codCliente);
+    TFormQRAcid(Data::Database &database, const QVariant &codCliente);
 };

@@ -2,6 +2,8 @@
 
 #include "data/FarmaIdentidade.h"
 
+using namespace Data;
+
 using namespace Reports;
 
 namespace {

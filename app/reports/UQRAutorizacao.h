@@ -7,7 +7,7 @@
 class TFormQRAutorizacao : public FramedDocument
 {
 public:
-    TFormQRAutorizacao(Database &database, const QVariant &codCliente);
+    TFormQRAutorizacao(Data::Database &database, const QVariant &codCliente);
 
     enum class Copy { Upper, Lower };
     // The patient's address and telephone lines as each copy prints them.

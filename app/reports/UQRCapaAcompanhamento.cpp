@@ -1,5 +1,7 @@
 #include "reports/UQRCapaAcompanhamento.h"
 
+using namespace Data;
+
 using namespace Reports;
 
 TFormQRCapaAcompanhamento::TFormQRCapaAcompanhamento(Database &database, const QVariant &codCliente)

@@ -6,5 +6,5 @@
 class TFormQRCapaAcompanhamento : public FramedDocument
 {
 public:
-    TFormQRCapaAcompanhamento(Database &database, const QVariant &codCliente);
+    TFormQRCapaAcompanhamento(Data::Database &database, const QVariant &codCliente);
 };

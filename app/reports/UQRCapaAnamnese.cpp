@@ -1,5 +1,7 @@
 #include "reports/UQRCapaAnamnese.h"
 
+using namespace Data;
+
 TFormQRCapaAnamnese::TFormQRCapaAnamnese(Database &database, const QVariant &codCliente)
     : FramedDocument(database, codCliente)
 {

@@ -6,5 +6,5 @@
 class TFormQRCapaAnamnese : public FramedDocument
 {
 public:
-    TFormQRCapaAnamnese(Database &database, const QVariant &codCliente);
+    TFormQRCapaAnamnese(Data::Database &database, const QVariant &codCliente);
 };

@@ -1,5 +1,7 @@
 #include "reports/UQRCapaPRM.h"
 
+using namespace Data;
+
 TFormQRCapaPRM::TFormQRCapaPRM(Database &database, const QVariant &codCliente)
     : FramedDocument(database, codCliente)
 {

@@ -6,5 +6,5 @@
 class TFormQRCapaPRM : public FramedDocument
 {
 public:
-    TFormQRCapaPRM(Database &database, const QVariant &codCliente);
+    TFormQRCapaPRM(Data::Database &database, const QVariant &codCliente);
 };

@@ -1,5 +1,7 @@
 #include "reports/UQRColesterol.h"
 
+using namespace Data;
+
 using namespace Reports;
 
 namespace {

@@ -6,7 +6,7 @@
 class TFormQRColesterol : public FramedDocument
 {
 public:
-    TFormQRColesterol(Database &database, const QVariant &codCliente);
+    TFormQRColesterol(Data::Database &database, const QVariant &codCliente);
 
     // "( from a to )"; an empty value leaves its place empty: "(  a  )".
     static QString referenceText(const QVariant &from, const QVariant &to);

@@ -8,6 +8,8 @@
 #include <QTextBlock>
 #include <QTextCursor>
 
+using namespace Data;
+
 using namespace Reports;
 
 TFormQRCuidadosMedic::TFormQRCuidadosMedic(Database &database, const QVariant &codCliente, int TipoTexto,

@@ -12,7 +12,8 @@ class TFormQRCuidadosMedic : public FramedDocument
 public:
     // TipoTexto: 1 the care text (Cuidados.rtf), 3 the mode-of-use text (Modouso.rtf). The file is looked
     // for in `folder`, by default the installation data's.
-    TFormQRCuidadosMedic(Database &database, const QVariant &codCliente, int TipoTexto, const QString &folder = {});
+    TFormQRCuidadosMedic(Data::Database &database, const QVariant &codCliente, int TipoTexto,
+                         const QString &folder = {});
 
     // The text file of a choice; empty for an unknown choice.
     static QString fileName(int TipoTexto);

@@ -1,5 +1,7 @@
 #include "reports/UQRDoencas.h"
 
+using namespace Data;
+
 using namespace Reports;
 
 TFormQRDoencas::TFormQRDoencas(Database &database, const QVariant &codCliente)

@@ -6,5 +6,5 @@
 class TFormQRDoencas : public FramedDocument
 {
 public:
-    TFormQRDoencas(Database &database, const QVariant &codCliente);
+    TFormQRDoencas(Data::Database &database, const QVariant &codCliente);
 };

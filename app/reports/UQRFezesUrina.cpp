@@ -1,5 +1,7 @@
 #include "reports/UQRFezesUrina.h"
 
+using namespace Data;
+
 TFormQRFezesUrina::TFormQRFezesUrina(Database &database, const QVariant &codCliente)
     : FramedDocument(database, codCliente)
 {

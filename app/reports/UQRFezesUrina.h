@@ -6,5 +6,5 @@
 class TFormQRFezesUrina : public FramedDocument
 {
 public:
-    TFormQRFezesUrina(Database &database, const QVariant &codCliente);
+    TFormQRFezesUrina(Data::Database &database, const QVariant &codCliente);
 };

@@ -2,6 +2,8 @@
 
 #include "reports/ReportCharts.h"
 
+using namespace Data;
+
 using namespace Reports;
 
 TFormQRGlicose::TFormQRGlicose(Database &database, const QVariant &codCliente)

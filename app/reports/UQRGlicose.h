@@ -6,5 +6,5 @@
 class TFormQRGlicose : public FramedDocument
 {
 public:
-    TFormQRGlicose(Database &database, const QVariant &codCliente);
+    TFormQRGlicose(Data::Database &database, const QVariant &codCliente);
 };

@@ -1,5 +1,7 @@
 #include "reports/UQRHiper.h"
 
+using namespace Data;
+
 TFormQRHiper::TFormQRHiper(Database &database, const QVariant &codCliente)
     : FramedDocument(database, codCliente)
 {

@@ -6,5 +6,5 @@
 class TFormQRHiper : public FramedDocument
 {
 public:
-    TFormQRHiper(Database &database, const QVariant &codCliente);
+    TFormQRHiper(Data::Database &database, const QVariant &codCliente);
 };

@@ -1,5 +1,7 @@
 #include "reports/UQRMedic.h"
 
+using namespace Data;
+
 using namespace Reports;
 
 TFormQRMedic::TFormQRMedic(Database &database, const QVariant &codCliente)

@@ -6,5 +6,5 @@
 class TFormQRMedic : public FramedDocument
 {
 public:
-    TFormQRMedic(Database &database, const QVariant &codCliente);
+    TFormQRMedic(Data::Database &database, const QVariant &codCliente);
 };

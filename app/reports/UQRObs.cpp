@@ -1,5 +1,7 @@
 #include "reports/UQRObs.h"
 
+using namespace Data;
+
 TFormQRObs::TFormQRObs(Database &database, const QVariant &codCliente)
     : FramedDocument(database, codCliente)
 {

@@ -6,5 +6,5 @@
 class TFormQRObs : public FramedDocument
 {
 public:
-    TFormQRObs(Database &database, const QVariant &codCliente);
+    TFormQRObs(Data::Database &database, const QVariant &codCliente);
 };

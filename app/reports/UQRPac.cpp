@@ -3,6 +3,8 @@
 #include "reports/ListingReport.h"
 #include "reports/PrintProcedure.h"
 
+using namespace Data;
+
 TFormQRPac::TFormQRPac(Database &database, int tipo)
     : m_selection(database, tipo)
 {

@@ -4,7 +4,9 @@
 #include "reports/PatientSelection.h"
 #include "reports/PrintProcedure.h"
 
+namespace Data {
 class Database;
+}
 class QWidget;
 
 // The patient list: every patient, or the disease records of one disease, one line each, with the
@@ -12,7 +14,7 @@ class QWidget;
 class TFormQRPac
 {
 public:
-    TFormQRPac(Database &database, int tipo);
+    TFormQRPac(Data::Database &database, int tipo);
 
     // The text of the total for a number of lines: "Total de pacientes listados: 00037".
     static QString resumo(int lines);

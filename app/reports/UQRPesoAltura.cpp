@@ -2,6 +2,8 @@
 
 #include "reports/ReportCharts.h"
 
+using namespace Data;
+
 using namespace Reports;
 
 TFormQRPesoAltura::TFormQRPesoAltura(Database &database, const QVariant &codCliente)

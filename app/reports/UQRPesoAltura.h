@@ -7,5 +7,5 @@
 class TFormQRPesoAltura : public FramedDocument
 {
 public:
-    TFormQRPesoAltura(Database &database, const QVariant &codCliente);
+    TFormQRPesoAltura(Data::Database &database, const QVariant &codCliente);
 };

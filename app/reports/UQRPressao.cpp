@@ -2,6 +2,8 @@
 
 #include "reports/ReportCharts.h"
 
+using namespace Data;
+
 using namespace Reports;
 
 TFormQRPressao::TFormQRPressao(Database &database, const QVariant &codCliente)

@@ -6,5 +6,5 @@
 class TFormQRPressao : public FramedDocument
 {
 public:
-    TFormQRPressao(Database &database, const QVariant &codCliente);
+    TFormQRPressao(Data::Database &database, const QVariant &codCliente);
 };

@@ -1,5 +1,7 @@
 #include "reports/UQRTipoSangue.h"
 
+using namespace Data;
+
 TFormQRTipoSangue::TFormQRTipoSangue(Database &database, const QVariant &codCliente)
     : FramedDocument(database, codCliente)
 {

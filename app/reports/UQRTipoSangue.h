@@ -6,5 +6,5 @@
 class TFormQRTipoSangue : public FramedDocument
 {
 public:
-    TFormQRTipoSangue(Database &database, const QVariant &codCliente);
+    TFormQRTipoSangue(Data::Database &database, const QVariant &codCliente);
 };

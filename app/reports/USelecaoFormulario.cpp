@@ -16,6 +16,9 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+using namespace Kit;
+using namespace Data;
+
 using namespace Layouting;
 
 namespace {

@@ -5,7 +5,9 @@
 
 #include <memory>
 
+namespace Data {
 class Database;
+}
 class FramedDocument;
 class QButtonGroup;
 
@@ -16,11 +18,11 @@ class TFormSelecaoForm : public QDialog
     Q_OBJECT
 
 public:
-    TFormSelecaoForm(Database &database, const QVariant &codCliente, QWidget *parent = nullptr);
+    TFormSelecaoForm(Data::Database &database, const QVariant &codCliente, QWidget *parent = nullptr);
 
     static QStringList items();
     // The report of item `index` for the patient, made anew; TipoTexto is the text choice it reads.
-    static std::unique_ptr<FramedDocument> create(int index, Database &database, const QVariant &codCliente,
+    static std::unique_ptr<FramedDocument> create(int index, Data::Database &database, const QVariant &codCliente,
                                                   int *TipoTexto);
 
     int TipoTexto = 1;       // the text of the medication text report: 1 care, 3 mode of use
@@ -32,7 +34,7 @@ protected:
 private:
     void btImprimirClick();
 
-    Database &m_database;
+    Data::Database &m_database;
     QVariant m_codCliente;
     QButtonGroup *m_rgFormularios = nullptr;
 };

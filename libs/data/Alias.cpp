@@ -8,6 +8,8 @@
 #include <QSettings>
 #include <QStandardPaths>
 
+namespace Data {
+
 namespace {
 
 const QString ExportFolderKey = QStringLiteral("pastas/exportacao");
@@ -220,3 +222,5 @@ bool setInitialPassword(const QString &password)
 }
 
 }
+
+} // namespace Data

@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+namespace Data {
+
 // Where the alias "Tervane" points: read from the workstation's settings file.
 // TERVANE_HOME, when set, holds the settings and every default folder (Database, Export, Backup/KLV).
 struct AliasSettings
@@ -42,3 +44,5 @@ bool setBackupFolder(const QString &folder);
 bool setPostalCodeState(const QString &state);
 bool setInitialPassword(const QString &password); // keeps only the hash of the password in capitals
 }
+
+} // namespace Data

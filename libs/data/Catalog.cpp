@@ -1,5 +1,7 @@
 #include "data/TableDef.h"
 
+namespace Data {
+
 const FieldDef *TableDef::field(const QString &fieldName) const
 {
     for (const auto &f : fields) {
@@ -436,3 +438,5 @@ const TableDef *table(const QString &name)
 }
 
 }
+
+} // namespace Data

@@ -6,6 +6,8 @@
 #include <functional>
 #include <utility>
 
+namespace Data {
+
 struct Condition::Node
 {
     enum class Kind {
@@ -282,3 +284,5 @@ QString ConditionBuilder::nodeSql(const Node &node, QVariantList *binds)
     }
     return QString();
 }
+
+} // namespace Data

@@ -9,6 +9,8 @@
 #include <QVariantList>
 #include <memory>
 
+namespace Data {
+
 class Dialect;
 
 // A row condition built in code: field names are checked against the table's layout and every
@@ -78,3 +80,5 @@ private:
     const Dialect &m_dialect;
     QString m_error;
 };
+
+} // namespace Data

@@ -4,6 +4,8 @@
 #include <QFileInfo>
 #include <QStringDecoder>
 
+namespace Data {
+
 namespace {
 
 bool splitLine(const QString &line, QChar separator, QStringList *fields)
@@ -122,3 +124,5 @@ int CsvFile::column(const QString &name) const
     }
     return -1;
 }
+
+} // namespace Data

@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+namespace Data {
+
 // A small UTF-8 CSV file as read by the installation and import tools: a header line naming the
 // columns, then one record per line. The separator (";" or ",") is the one the header uses;
 // fields may be enclosed in double quotes (a quote inside doubled). Empty lines and lines that
@@ -35,3 +37,5 @@ private:
     QStringList m_header;
     QList<Record> m_records;
 };
+
+} // namespace Data

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+namespace Data {
+
 // What a data operation reports instead of throwing: the kind decides the handling,
 // the text (Portuguese) is what the platform error box shows.
 struct DataError
@@ -19,3 +21,5 @@ struct DataError
 
     bool isError() const { return kind != Kind::None; }
 };
+
+} // namespace Data

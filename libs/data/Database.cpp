@@ -17,6 +17,8 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
+namespace Data {
+
 namespace {
 
 constexpr int SchemaVersion = 2;
@@ -590,3 +592,5 @@ int Database::schemaVersion()
 {
     return SchemaVersion;
 }
+
+} // namespace Data

@@ -7,6 +7,8 @@
 #include <QVariantMap>
 #include <memory>
 
+namespace Data {
+
 class Dialect;
 class LockManager;
 
@@ -47,3 +49,5 @@ private:
     struct Private;
     std::unique_ptr<Private> d;
 };
+
+} // namespace Data

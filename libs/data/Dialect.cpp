@@ -7,6 +7,8 @@
 #include <QSqlQuery>
 #include <QTime>
 
+namespace Data {
+
 using namespace SchemaNames;
 
 namespace {
@@ -371,3 +373,5 @@ QVariant Dialect::fromStorage(FieldType type, const QVariant &stored) const
     }
     return stored;
 }
+
+} // namespace Data

@@ -12,6 +12,8 @@ class QSqlDatabase;
 class QSqlError;
 class QSqlQuery;
 
+namespace Data {
+
 // Everything that differs between SQLite and PostgreSQL, and nothing else: column types, key
 // generation, value representation, the few expressions that are spelled differently, and
 // how a driver reports a key violation. Physical names come from SchemaNames.
@@ -75,3 +77,5 @@ public:
 
     static QMetaType metaType(FieldType type);
 };
+
+} // namespace Data

@@ -5,6 +5,8 @@
 #include <array>
 #include <utility>
 
+namespace Data {
+
 namespace {
 
 using Field = QString FarmaIdentidade::*;
@@ -46,3 +48,5 @@ bool FarmaIdentidade::save() const
         ok = WorkstationSettings::setValue(key(name), this->*field) && ok;
     return ok;
 }
+
+} // namespace Data

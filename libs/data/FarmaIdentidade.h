@@ -2,6 +2,8 @@
 
 #include <QString>
 
+namespace Data {
+
 // The responsible pharmacist, printed on every patient document. Kept in the workstation's settings file;
 // with nothing stored every value is empty.
 struct FarmaIdentidade
@@ -18,3 +20,5 @@ struct FarmaIdentidade
     static FarmaIdentidade load();
     bool save() const; // false when the settings file cannot be written
 };
+
+} // namespace Data

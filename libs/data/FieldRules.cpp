@@ -8,6 +8,8 @@
 #include <cmath>
 #include <limits>
 
+namespace Data {
+
 namespace {
 
 QString shown(const QVariant &input)
@@ -229,3 +231,5 @@ bool convert(const FieldDef &field, const QVariant &input, QVariant *output, QSt
 }
 
 }
+
+} // namespace Data

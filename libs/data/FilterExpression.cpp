@@ -4,6 +4,8 @@
 
 #include <limits>
 
+namespace Data {
+
 namespace {
 
 struct Token
@@ -245,3 +247,5 @@ QDate parseDate(const QString &text)
 }
 
 }
+
+} // namespace Data

@@ -7,6 +7,8 @@
 #include <QString>
 #include <QVariant>
 
+namespace Data {
+
 // A table filter text read into conditions; values are never pasted into SQL, they are bound.
 // The forms read are the ones the windows write:
 //   Ativa                                   a logical field alone: the field is true
@@ -34,3 +36,5 @@ bool parse(const QString &text, const TableDef &table, QList<FilterCondition> *c
 // A quoted date of a filter text (see above); a null QDate when it is none.
 QDate parseDate(const QString &text);
 }
+
+} // namespace Data

@@ -11,6 +11,8 @@
 #include <QDir>
 #include <QLocale>
 
+namespace Data {
+
 namespace {
 
 // Seed files under <data folder>/seed, one per table, inserted in this order.
@@ -183,3 +185,5 @@ bool populate(Database &database, QString *error, QString *info)
 }
 
 }
+
+} // namespace Data

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+namespace Data {
+
 class Database;
 
 // The rows a new data location starts with: option rows, sex, marital status, patient types,
@@ -14,3 +16,5 @@ bool populate(Database &database, QString *error, QString *info = nullptr);
 // data folder of the source tree. Empty when neither exists.
 QString dataFolder();
 }
+
+} // namespace Data

@@ -7,6 +7,8 @@
 
 #include <QSqlError>
 
+namespace Data {
+
 KeyLookup::KeyLookup(Database &database, const QString &table, const QStringList &keyFields, const QStringList &fields)
     : m_database(database)
     , m_query(database.connection())
@@ -86,3 +88,5 @@ QVariant KeyLookup::value(const QString &field) const
     }
     return {};
 }
+
+} // namespace Data

@@ -8,6 +8,8 @@
 #include <QVariant>
 #include <QVariantList>
 
+namespace Data {
+
 class Database;
 
 // One row of a catalogue table by the values of some of its fields (usually its key), for listings
@@ -39,3 +41,5 @@ private:
     bool m_prepared = false;
     QString m_error;
 };
+
+} // namespace Data

@@ -7,6 +7,8 @@
 
 #include <QSqlError>
 
+namespace Data {
+
 namespace {
 
 QString quotedColumn(const QString &column)
@@ -326,3 +328,5 @@ QString KeysetReader::keyText(const QVariantList &key) const
         parts.append(value.toString());
     return parts.join(QChar(0x1F));
 }
+
+} // namespace Data

@@ -15,6 +15,8 @@
 #include <functional>
 #include <vector>
 
+namespace Data {
+
 class Database;
 
 // One row as a cursor keeps it: the fields as read (converted to the program's types only when
@@ -99,3 +101,5 @@ private:
     QHash<QString, QSqlQuery> m_statements;
     QString m_error;
 };
+
+} // namespace Data

@@ -4,6 +4,9 @@
 
 #ifdef Q_OS_LINUX
 #include <sys/vfs.h>
+
+namespace Data {
+
 #endif
 
 namespace LocalDisk {
@@ -52,3 +55,5 @@ QString networkFileSystem(const QString &path)
 }
 
 } // namespace LocalDisk
+
+} // namespace Data

@@ -15,6 +15,9 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <unistd.h>
+
+namespace Data {
+
 #else
 #error "LockManager: the lock file needs open-file-description locks (Linux) or a LockFileEx port (Windows)"
 #endif
@@ -454,3 +457,5 @@ void LockManager::releaseAll(Owner owner)
         d->forgetIfIdle(name);
     }
 }
+
+} // namespace Data

@@ -3,6 +3,8 @@
 #include <QString>
 #include <memory>
 
+namespace Data {
+
 class Database;
 
 // Record locks and table write locks of one Database session. They hold between cursors of one
@@ -40,3 +42,5 @@ private:
     struct Private;
     std::unique_ptr<Private> d;
 };
+
+} // namespace Data

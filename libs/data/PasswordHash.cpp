@@ -4,6 +4,8 @@
 
 #include <sodium.h>
 
+namespace Data {
+
 namespace {
 
 // Two passes over 64 MiB: above the OWASP floor for Argon2id (19 MiB, two passes) and still
@@ -73,3 +75,5 @@ bool needsRehash(const QString &hash)
 }
 
 }
+
+} // namespace Data

@@ -10,6 +10,8 @@
 #include <QSqlQuery>
 #include <QVariantMap>
 
+namespace Data {
+
 namespace {
 
 const QStringList requiredColumns{"UF", "CodLocalidade", "Localidade", "CodBairro", "Bairro",
@@ -229,3 +231,5 @@ QString sampleFile(const QString &dataFolder, const QString &state)
 }
 
 }
+
+} // namespace Data

@@ -4,6 +4,8 @@
 #include <QMap>
 #include <QString>
 
+namespace Data {
+
 class Database;
 
 // The postal-code tables (Localidades, Bairros, Logradouros) hold the streets of one state, the one
@@ -51,3 +53,5 @@ bool clear(Database &database, QString *error);
 // The sample file of a state in an installation data folder.
 QString sampleFile(const QString &dataFolder, const QString &state);
 }
+
+} // namespace Data

@@ -10,6 +10,9 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+namespace Data {
+
 #endif
 
 Q_LOGGING_CATEGORY(privateFilesLog, "tervane.arquivos")
@@ -138,3 +141,5 @@ QStringList tighten(const QString &folder)
 }
 
 } // namespace PrivateFiles
+
+} // namespace Data

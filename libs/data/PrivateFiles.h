@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+namespace Data {
+
 // Patient data, backups and settings are the user's alone: folders 0700, files 0600. Where the
 // platform has no such modes these calls change nothing and succeed.
 namespace PrivateFiles {
@@ -16,3 +18,5 @@ bool createFile(const QString &path, QString *error = nullptr);
 // noting each change in the log. Answers the paths that were changed.
 QStringList tighten(const QString &folder);
 }
+
+} // namespace Data

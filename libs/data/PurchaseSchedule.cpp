@@ -8,6 +8,8 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
+namespace Data {
+
 using namespace SchemaNames;
 
 namespace PurchaseSchedule {
@@ -102,3 +104,5 @@ int countDueOn(Database &database, const QDate &day, QString *error)
 }
 
 } // namespace PurchaseSchedule
+
+} // namespace Data

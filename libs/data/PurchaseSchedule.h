@@ -8,6 +8,8 @@
 #include <QString>
 #include <QVariant>
 
+namespace Data {
+
 class Database;
 class Dialect;
 
@@ -49,3 +51,5 @@ private:
 int countDueOn(Database &database, const QDate &day, QString *error);
 
 } // namespace PurchaseSchedule
+
+} // namespace Data

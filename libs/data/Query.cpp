@@ -11,6 +11,8 @@
 
 #include <utility>
 
+namespace Data {
+
 using namespace SchemaNames;
 
 Query::Query(Database &database, const QString &table)
@@ -260,3 +262,5 @@ int Query::count(QString *error)
     }
     return counting.value(0).toInt();
 }
+
+} // namespace Data

@@ -9,6 +9,8 @@
 #include <QStringList>
 #include <QVariant>
 
+namespace Data {
+
 class Database;
 
 // A read-only listing of all fields of one table, in a chosen order, under a condition.
@@ -71,3 +73,5 @@ private:
     QList<int> m_columns; // result column of each field
     QString m_error;
 };
+
+} // namespace Data

@@ -14,6 +14,8 @@
 
 #include <sqlite3.h>
 
+namespace Data {
+
 namespace {
 
 bool isNumber(const QVariant &v)
@@ -403,3 +405,5 @@ void RowSamples::rowRemoved(const QVariantList &place)
     }
     m_rows = qMax<qint64>(0, m_rows - 1);
 }
+
+} // namespace Data

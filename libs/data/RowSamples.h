@@ -12,6 +12,8 @@
 
 class QSqlDatabase;
 
+namespace Data {
+
 // Row numbers in one order of a cursor without a list of every key: the order values of every
 // Step-th visible row with its row number. One scan of the order's index reads them — in a worker
 // thread on a connection of its own when started early, so a window stays responsive while a big
@@ -113,3 +115,5 @@ private:
     std::unique_ptr<Job> m_job;
     std::vector<std::unique_ptr<Job>> m_dropped; // stopping workers, waited for at the latest on destruction
 };
+
+} // namespace Data

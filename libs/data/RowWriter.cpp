@@ -13,6 +13,8 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
+namespace Data {
+
 const QString RowWriter::TableLocked = QStringLiteral("Tabela bloqueada por outro usuário.");
 const QString RowWriter::RecordGone = QStringLiteral("Registro foi excluído por outro usuário.");
 
@@ -265,3 +267,5 @@ bool RowWriter::run(QSqlQuery &statement, const QString &sql, const QVariantList
         return statementFailed(statement);
     return true;
 }
+
+} // namespace Data

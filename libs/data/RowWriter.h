@@ -12,9 +12,12 @@
 
 #include <functional>
 
+class QSqlQuery;
+
+namespace Data {
+
 class Database;
 class Dialect;
-class QSqlQuery;
 
 // One write from its start to its end: the table's write lock, then a transaction of its own, or,
 // when the session has a Transaction open, a savepoint in it, so that a refused statement is undone
@@ -89,3 +92,5 @@ private:
     const LockManager::Owner m_owner;
     DataError m_error;
 };
+
+} // namespace Data

@@ -8,6 +8,8 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
+namespace Data {
+
 using namespace SchemaNames;
 
 namespace Schema {
@@ -272,3 +274,5 @@ bool insertRow(Database &database, const TableDef &table, const QVariantMap &val
 }
 
 }
+
+} // namespace Data

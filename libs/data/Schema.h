@@ -8,6 +8,8 @@
 #include <QVariant>
 #include <QVariantMap>
 
+namespace Data {
+
 class Database;
 class Dialect;
 
@@ -46,3 +48,5 @@ QList<ColumnValue> columnValues(const Dialect &dialect, const TableDef &table, c
 bool insertRow(Database &database, const TableDef &table, const QVariantMap &values,
                QString *error = nullptr, QVariant *assigned = nullptr);
 }
+
+} // namespace Data

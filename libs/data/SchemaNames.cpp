@@ -1,5 +1,7 @@
 #include "data/SchemaNames.h"
 
+namespace Data {
+
 namespace SchemaNames {
 
 QString table(const TableDef &table)
@@ -87,3 +89,5 @@ QString fold(const QString &text)
 }
 
 }
+
+} // namespace Data

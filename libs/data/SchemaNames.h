@@ -4,6 +4,8 @@
 
 #include <QString>
 
+namespace Data {
+
 // How catalogue names become physical SQL names, the same on both backends:
 // tables and columns are the lower-case catalogue names, always double-quoted in SQL;
 // a table without a primary key has the hidden surrogate key column "tv_id";
@@ -28,3 +30,5 @@ namespace TextFold {
 // Upper case without accents: "Álvaro" and "ALVARO" give the same text.
 QString fold(const QString &text);
 }
+
+} // namespace Data

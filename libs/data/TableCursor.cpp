@@ -15,6 +15,8 @@
 #include <QPointer>
 #include <QSet>
 
+namespace Data {
+
 namespace {
 
 constexpr int WindowRows = 64;  // rows read at a time while moving
@@ -1268,3 +1270,5 @@ QList<QVariantList> TableCursor::valuesAt(int first, int count, const QStringLis
     }
     return result;
 }
+
+} // namespace Data

@@ -9,6 +9,8 @@
 #include <QVariantList>
 #include <memory>
 
+namespace Data {
+
 class Database;
 
 // The navigational cursor of one table object of a window: an order, an optional filter and master
@@ -135,3 +137,5 @@ private:
     struct Private;
     std::unique_ptr<Private> d;
 };
+
+} // namespace Data

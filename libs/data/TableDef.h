@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+namespace Data {
+
 // The layout of one table: what the schema creates and what cursors check values against.
 enum class FieldType {
     Alpha,   // text cut to its width
@@ -57,3 +59,5 @@ const QList<TableDef> &tables();
 // By name, without regard to case, with or without ".DB"/".db"; nullptr when unknown.
 const TableDef *table(const QString &name);
 }
+
+} // namespace Data

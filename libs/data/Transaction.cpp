@@ -8,6 +8,8 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
+namespace Data {
+
 namespace {
 
 QMutex &openMutex()
@@ -110,3 +112,5 @@ void Transaction::endWrite(Database &database, bool written)
         query.exec(QStringLiteral("ROLLBACK TO SAVEPOINT tv_write"));
     query.exec(QStringLiteral("RELEASE SAVEPOINT tv_write"));
 }
+
+} // namespace Data

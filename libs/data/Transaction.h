@@ -2,6 +2,8 @@
 
 #include <QString>
 
+namespace Data {
+
 class Database;
 
 // Several writes of one session stored as one: the posts and deletes that any cursors of the session
@@ -37,3 +39,5 @@ private:
     Database &m_database;
     bool m_active = false;
 };
+
+} // namespace Data

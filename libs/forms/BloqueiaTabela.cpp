@@ -10,6 +10,11 @@
 
 #include <functional>
 
+using namespace Kit;
+using namespace Data;
+
+namespace Forms {
+
 namespace {
 
 constexpr int FirstPauseMs = 10;
@@ -73,3 +78,5 @@ bool BloqueiaTabela(TableCursor &tabela, std::chrono::milliseconds prazo)
     esperado.start();
     return tentaBloquear(tabela, [&] { return esperado.elapsed() < prazo.count(); });
 }
+
+} // namespace Forms

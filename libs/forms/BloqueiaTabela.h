@@ -2,7 +2,11 @@
 
 #include <chrono>
 
+namespace Data {
 class TableCursor;
+}
+
+namespace Forms {
 
 // Takes the table's exclusive write lock, trying again while another user holds it. With
 // `tentativas` > 0 the user is asked, once the tries exceed that number, whether to go on trying
@@ -10,7 +14,9 @@ class TableCursor;
 // lock. Any other failure (a lost connection, a lock file that cannot be used) gives up at once with
 // the table's lastError(). The table must be open; the caller releases the lock with unlockTable()
 // after its post.
-bool BloqueiaTabela(TableCursor &tabela, int tentativas);
+bool BloqueiaTabela(Data::TableCursor &tabela, int tentativas);
 // The same without asking: tries again while another user holds the lock, for at most `prazo`; then
 // answers false with the table's lock error in lastError().
-bool BloqueiaTabela(TableCursor &tabela, std::chrono::milliseconds prazo);
+bool BloqueiaTabela(Data::TableCursor &tabela, std::chrono::milliseconds prazo);
+
+} // namespace Forms

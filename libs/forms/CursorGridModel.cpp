@@ -7,6 +7,11 @@
 #include <QItemSelectionModel>
 #include <QTableView>
 
+using namespace Kit;
+using namespace Data;
+
+namespace Forms {
+
 namespace {
 
 // A screen may straddle two pages; the others spare re-reading when the user scrolls back. The
@@ -233,3 +238,5 @@ void CursorGridModel::moveCursorToView(const QModelIndex &current)
     moveViewToCursor();
     MostraErro(m_cursor->lastError().text, m_view);
 }
+
+} // namespace Forms

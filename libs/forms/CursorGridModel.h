@@ -13,6 +13,8 @@
 
 class QTableView;
 
+namespace Forms {
+
 struct GridColumn
 {
     QString field;
@@ -38,9 +40,9 @@ class CursorGridModel : public QAbstractTableModel
 public:
     static constexpr int PageSize = 100;
 
-    CursorGridModel(TableCursor *cursor, const QList<GridColumn> &columns, QObject *parent = nullptr);
+    CursorGridModel(Data::TableCursor *cursor, const QList<GridColumn> &columns, QObject *parent = nullptr);
 
-    TableCursor *cursor() const { return m_cursor; }
+    Data::TableCursor *cursor() const { return m_cursor; }
     const QList<GridColumn> &columns() const { return m_columns; }
 
     // Colours rows from their values; `fields` may name fields that are not columns.
@@ -71,9 +73,9 @@ private:
     void moveViewToCursor();
     void moveCursorToView(const QModelIndex &current);
 
-    QPointer<TableCursor> m_cursor;
+    QPointer<Data::TableCursor> m_cursor;
     QList<GridColumn> m_columns;
-    QList<FieldType> m_types; // of the columns
+    QList<Data::FieldType> m_types; // of the columns
     QStringList m_fields;     // the columns' fields, then the colour fields
     QStringList m_colorFields;
     RowColorsFunction m_rowColors;
@@ -85,3 +87,5 @@ private:
     QPointer<QTableView> m_view;
     bool m_syncing = false;
 };
+
+} // namespace Forms

@@ -3,6 +3,11 @@
 #include "data/TableCursor.h"
 #include "kit/MostraFalha.h"
 
+using namespace Kit;
+using namespace Data;
+
+namespace Forms {
+
 CursorSet::CursorSet(Database &database, QObject *owner)
     : m_database(database)
     , m_owner(owner)
@@ -36,3 +41,5 @@ void CursorSet::close()
             (*it)->close();
     }
 }
+
+} // namespace Forms

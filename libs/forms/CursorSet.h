@@ -4,10 +4,14 @@
 #include <QPointer>
 #include <QString>
 
-class Database;
 class QObject;
 class QWidget;
+namespace Data {
+class Database;
 class TableCursor;
+}
+
+namespace Forms {
 
 // The tables a window works on, each a cursor named "tb" + its table unless named otherwise, opened
 // together with one failure rule: the first table that cannot be opened is told as "Não foi possível
@@ -17,16 +21,18 @@ class TableCursor;
 class CursorSet
 {
 public:
-    CursorSet(Database &database, QObject *owner);
+    CursorSet(Data::Database &database, QObject *owner);
 
-    Database &database() const { return m_database; }
-    TableCursor *add(const QString &table, const QString &objectName = QString());
+    Data::Database &database() const { return m_database; }
+    Data::TableCursor *add(const QString &table, const QString &objectName = QString());
     // False once a table failed (after telling it, owned by `messageOwner`).
     bool open(QWidget *messageOwner);
     void close();
 
 private:
-    Database &m_database;
+    Data::Database &m_database;
     QObject *m_owner;
-    QList<QPointer<TableCursor>> m_cursors;
+    QList<QPointer<Data::TableCursor>> m_cursors;
 };
+
+} // namespace Forms

@@ -14,6 +14,11 @@
 
 #include <algorithm>
 
+using namespace Kit;
+using namespace Data;
+
+namespace Forms {
+
 BoundControl::BoundControl(FieldBinder *binder, const QString &field)
     : m_binder(binder)
     , m_field(field)
@@ -536,3 +541,5 @@ void FieldBinder::refreshUnmodified()
             control->revert();
     }
 }
+
+} // namespace Forms

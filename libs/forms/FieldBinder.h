@@ -9,13 +9,16 @@
 #include <memory>
 #include <vector>
 
-class FieldBinder;
 class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QWidget;
+
+namespace Forms {
+
+class FieldBinder;
 
 // One control tied to one field of its binder's cursor. Every kind of control answers the same
 // small contract, so the binder (and a window) treats them all alike.
@@ -27,7 +30,7 @@ public:
     BoundControl &operator=(const BoundControl &) = delete;
 
     QString field() const { return m_field; }
-    FieldType fieldType() const { return m_type; }
+    Data::FieldType fieldType() const { return m_type; }
     virtual QWidget *widget() const = 0;
 
     // Read-only while the cursor browses; a control marked always read-only never takes input.
@@ -61,7 +64,7 @@ private:
     void setReadOnly(bool readOnly);
 
     QString m_field;
-    FieldType m_type = FieldType::Alpha;
+    Data::FieldType m_type = Data::FieldType::Alpha;
     bool m_readOnly = true;
     bool m_alwaysReadOnly = false;
 };
@@ -78,10 +81,10 @@ public:
     enum class ComboStores { Text, Index };
 
     // Boxes (conversion errors, "Data Inválida!") are owned by `owner`, which also owns the binder.
-    FieldBinder(TableCursor *cursor, QWidget *owner);
+    FieldBinder(Data::TableCursor *cursor, QWidget *owner);
     ~FieldBinder() override;
 
-    TableCursor *cursor() const { return m_cursor; }
+    Data::TableCursor *cursor() const { return m_cursor; }
     QWidget *owner() const { return m_owner; }
 
     // A text field; an Alpha field limits the length to its width (the window may lower it after).
@@ -93,7 +96,7 @@ public:
     BoundControl *bindComboBox(QComboBox *combo, const QString &field, ComboStores stores = ComboStores::Text);
     // A drop-down of another table: shows `displayField` of its rows and stores their `keyField`.
     // The list follows the lookup cursor's rows.
-    BoundControl *bindLookupCombo(QComboBox *combo, const QString &field, TableCursor *lookup,
+    BoundControl *bindLookupCombo(QComboBox *combo, const QString &field, Data::TableCursor *lookup,
                                   const QString &displayField, const QString &keyField);
     // A logical field: ticked true, unticked false, partly ticked while it has no value.
     BoundControl *bindCheckBox(QCheckBox *box, const QString &field);
@@ -121,7 +124,9 @@ private:
     void applyState();
     void refreshUnmodified();
 
-    QPointer<TableCursor> m_cursor;
+    QPointer<Data::TableCursor> m_cursor;
     QPointer<QWidget> m_owner;
     std::vector<std::unique_ptr<BoundControl>> m_controls;
 };
+
+} // namespace Forms

@@ -6,6 +6,11 @@
 #include <QLocale>
 #include <QTime>
 
+using namespace Kit;
+using namespace Data;
+
+namespace Forms {
+
 namespace FieldText {
 
 namespace {
@@ -83,3 +88,5 @@ QVariant fromText(FieldType type, const QString &text)
 }
 
 } // namespace FieldText
+
+} // namespace Forms

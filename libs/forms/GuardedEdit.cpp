@@ -3,6 +3,11 @@
 #include "kit/RotinasGerais.h"
 #include "data/TableCursor.h"
 
+using namespace Kit;
+using namespace Data;
+
+namespace Forms {
+
 bool editGuarded(TableCursor &table, const QString &message, QWidget *owner)
 {
     if (table.edit())
@@ -14,3 +19,5 @@ bool editGuarded(TableCursor &table, const QString &message, QWidget *owner)
         MostraErro(error.text, owner);
     return false;
 }
+
+} // namespace Forms

@@ -6,6 +6,11 @@
 #include <QButtonGroup>
 #include <QWidget>
 
+using namespace Kit;
+using namespace Data;
+
+namespace Forms {
+
 RadioGroupBinding::RadioGroupBinding(TableCursor *cursor, const QString &field, const QList<Choice> &choices,
                                      QWidget *owner)
     : QObject(owner)
@@ -53,3 +58,5 @@ void RadioGroupBinding::clicked(QAbstractButton *button)
         return;
     }
 }
+
+} // namespace Forms

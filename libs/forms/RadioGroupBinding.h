@@ -12,6 +12,8 @@ class QAbstractButton;
 class QButtonGroup;
 class QWidget;
 
+namespace Forms {
+
 // A group of radio buttons tied to one field of a table cursor, each button standing for the value it
 // stores ("0"/"1", "Em andamento"/"Finalizado"). The buttons show the current row (none checked for any
 // other value), take a click only while the cursor is in insert or edit, and write the clicked button's
@@ -23,7 +25,7 @@ class RadioGroupBinding : public QObject
 public:
     using Choice = QPair<QAbstractButton *, QString>;
 
-    RadioGroupBinding(TableCursor *cursor, const QString &field, const QList<Choice> &choices, QWidget *owner);
+    RadioGroupBinding(Data::TableCursor *cursor, const QString &field, const QList<Choice> &choices, QWidget *owner);
 
     QString field() const { return m_field; }
     // Checks the button of the cursor's value again.
@@ -32,9 +34,11 @@ public:
 private:
     void clicked(QAbstractButton *button);
 
-    QPointer<TableCursor> m_cursor;
+    QPointer<Data::TableCursor> m_cursor;
     QString m_field;
     QList<QPair<QPointer<QAbstractButton>, QString>> m_choices;
     QButtonGroup *m_group = nullptr;
     QPointer<QWidget> m_owner;
 };
+
+} // namespace Forms

@@ -7,6 +7,11 @@
 #include <QStyle>
 #include <QToolButton>
 
+using namespace Kit;
+using namespace Data;
+
+namespace Forms {
+
 RecordNavigator::RecordNavigator(TableCursor *table, QWidget *parent)
     : QWidget(parent)
 {
@@ -76,3 +81,5 @@ void RecordNavigator::updateButtons()
     m_next->setEnabled(!atEnd);
     m_last->setEnabled(!atEnd);
 }
+
+} // namespace Forms

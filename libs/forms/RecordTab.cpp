@@ -17,6 +17,11 @@
 #include <QToolBar>
 #include <QToolButton>
 
+using namespace Kit;
+using namespace Data;
+
+namespace Forms {
+
 namespace {
 
 // The standard pictures of the six buttons, in the order of RecordTab::Button.
@@ -380,3 +385,5 @@ void RecordTab::abandon()
     cancelCompanions();
     setEditing(false, false);
 }
+
+} // namespace Forms

@@ -7,16 +7,27 @@
 #include <array>
 #include <functional>
 
-class FieldBinder;
-class KeyPreview;
-struct DataError;
 class QDateEdit;
 class QToolBar;
 class QToolButton;
 class QWidget;
+namespace Kit {
+class KeyPreview;
+}
+namespace Data {
+struct DataError;
+}
+namespace Kit {
 class RecordButtons;
-class RecordNavigator;
+}
+namespace Data {
 class TableCursor;
+}
+
+namespace Forms {
+
+class FieldBinder;
+class RecordNavigator;
 
 // One record page of a window (a tab, or the whole window): a tool bar with the navigator and the buttons
 // Incluir, Excluir, Alterar, Gravar, Cancelar and Imprimir (pictures, or captions such as "F8 - Incluir"),
@@ -72,7 +83,7 @@ public:
         std::function<bool()> post;
         std::function<bool()> remove;
         // A failed post told the window's way (a code that exists already); false leaves the usual message.
-        std::function<bool(const DataError &error)> postFailed;
+        std::function<bool(const Data::DataError &error)> postFailed;
         // "Excluir" on an empty list; without it the data layer says why nothing was deleted.
         std::function<void()> emptyDelete;
         // "Alterar" on an empty list; without it a new row is included.
@@ -80,19 +91,19 @@ public:
     };
 
     // The buttons are created on `owner`'s tool bar; the binder's pending changes are written before a post.
-    RecordTab(TableCursor *cursor, FieldBinder *binder, const ButtonNames &names, QWidget *owner);
+    RecordTab(Data::TableCursor *cursor, FieldBinder *binder, const ButtonNames &names, QWidget *owner);
     // The same with caption buttons: a tool bar of texts, the keys they name written in them; or, given a
     // button row (Layouting::buttonRow), the navigator and the buttons at its end.
-    RecordTab(TableCursor *cursor, FieldBinder *binder, const ButtonSpecs &buttons, QWidget *owner,
+    RecordTab(Data::TableCursor *cursor, FieldBinder *binder, const ButtonSpecs &buttons, QWidget *owner,
               QWidget *buttonRow = nullptr);
 
-    TableCursor *cursor() const { return m_cursor; }
+    Data::TableCursor *cursor() const { return m_cursor; }
     // The tool bar, or the button row the buttons were put in.
     QWidget *toolBar() const { return m_toolBar; }
     RecordNavigator *navigator() const { return m_navigator; }
     // Null for a button the window left out.
     QToolButton *button(Button button) const { return m_buttons.at(button); }
-    RecordButtons *states() const { return m_states; }
+    Kit::RecordButtons *states() const { return m_states; }
     bool isEditing() const;
     // Hints read "Incluir", "Excluir", ... unless a window names its rows in them.
     void setHint(Button button, const QString &hint);
@@ -116,9 +127,9 @@ public:
     void setFocusAfterInsert(QWidget *widget) { m_insertFocus = widget; }
     void setFocusAfterEdit(QWidget *widget) { m_editFocus = widget; }
     // Another cursor's current row, put into editing with this page's row, posted with it and cancelled with it.
-    void addCompanion(TableCursor *row, FieldBinder *binder = nullptr);
+    void addCompanion(Data::TableCursor *row, FieldBinder *binder = nullptr);
     // A function key that clicks the button while it is enabled.
-    void bindKey(KeyPreview *keys, Button button, int key);
+    void bindKey(Kit::KeyPreview *keys, Button button, int key);
 
     void incluir();
     void excluir();
@@ -135,7 +146,7 @@ Q_SIGNALS:
 private:
     struct Companion
     {
-        QPointer<TableCursor> row;
+        QPointer<Data::TableCursor> row;
         QPointer<FieldBinder> binder;
     };
 
@@ -152,13 +163,13 @@ private:
     void showFailure(const QString &verb, const QString &text);
     bool postRow();
 
-    QPointer<TableCursor> m_cursor;
+    QPointer<Data::TableCursor> m_cursor;
     QPointer<FieldBinder> m_binder;
     QWidget *m_owner;
     QWidget *m_toolBar = nullptr;
     RecordNavigator *m_navigator = nullptr;
     std::array<QToolButton *, 6> m_buttons{};
-    RecordButtons *m_states = nullptr;
+    Kit::RecordButtons *m_states = nullptr;
     Steps m_steps;
     QPointer<QDateEdit> m_picker;
     QString m_dateField;
@@ -168,3 +179,5 @@ private:
     QString m_rowName;
     QString m_rowInUseText;
 };
+
+} // namespace Forms

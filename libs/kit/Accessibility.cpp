@@ -8,6 +8,8 @@
 #include <QTextDocumentFragment>
 #include <QWidget>
 
+namespace Kit {
+
 namespace {
 
 QString labelText(const QLabel *label)
@@ -71,3 +73,5 @@ QString Accessibility::withoutMnemonic(const QString &caption)
     }
     return plain;
 }
+
+} // namespace Kit

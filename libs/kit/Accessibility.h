@@ -4,6 +4,8 @@
 
 class QWidget;
 
+namespace Kit {
+
 namespace Accessibility {
 
 // Gives every control of the window an accessible name taken from what the user reads: its own caption,
@@ -15,3 +17,5 @@ void nameControls(QWidget *window);
 QString withoutMnemonic(const QString &caption);
 
 } // namespace Accessibility
+
+} // namespace Kit

@@ -7,6 +7,8 @@
 #include <QScreen>
 #include <QWidget>
 
+namespace Kit {
+
 namespace {
 
 constexpr int TailHeight = 10;
@@ -143,3 +145,5 @@ bool BalloonHint::eventFilter(QObject *watched, QEvent *event)
     }
     return QObject::eventFilter(watched, event);
 }
+
+} // namespace Kit

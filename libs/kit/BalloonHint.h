@@ -6,6 +6,8 @@
 
 class QWidget;
 
+namespace Kit {
+
 // The program's hint style: a yellow balloon (rounded rectangle with a tail pointing at the mouse and a
 // shadow 5 pixels deep, text left-aligned) that hides itself after three seconds. Installed once for
 // the whole application; it takes over every widget's tool tip.
@@ -33,3 +35,5 @@ private:
     QPointer<QWidget> m_balloon;
     QTimer m_hideTimer;
 };
+
+} // namespace Kit

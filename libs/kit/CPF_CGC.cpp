@@ -2,6 +2,8 @@
 
 #include <array>
 
+namespace Kit {
+
 namespace {
 
 constexpr int TamanhoCPF = 11;
@@ -37,3 +39,5 @@ bool ValidaCPF(const QString &cpf)
     const int dv2 = digitoVerificador(soma2 + 2 * dv1);
     return d[9] == dv1 && d[10] == dv2;
 }
+
+} // namespace Kit

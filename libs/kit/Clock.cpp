@@ -1,5 +1,7 @@
 #include "kit/Clock.h"
 
+namespace Kit {
+
 namespace {
 QDateTime &fixedMoment()
 {
@@ -31,3 +33,5 @@ void reset()
 }
 
 }
+
+} // namespace Kit

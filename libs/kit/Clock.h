@@ -3,6 +3,8 @@
 #include <QDate>
 #include <QDateTime>
 
+namespace Kit {
+
 // The one source of "now" for the whole program, so tests can fix the date.
 namespace Clock {
 QDateTime now();
@@ -11,3 +13,5 @@ QDate today();
 void setNow(const QDateTime &moment);
 void reset();
 }
+
+} // namespace Kit

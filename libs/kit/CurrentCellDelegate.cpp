@@ -2,6 +2,8 @@
 
 #include <QAbstractItemView>
 
+namespace Kit {
+
 CurrentCellDelegate::CurrentCellDelegate(const QColor &text, const QColor &background, Rows rows, QObject *parent)
     : QStyledItemDelegate(parent)
     , m_text(text)
@@ -23,3 +25,5 @@ void CurrentCellDelegate::initStyleOption(QStyleOptionViewItem *option, const QM
     option->palette.setColor(QPalette::HighlightedText, m_text);
     option->state &= ~(QStyle::State_Selected | QStyle::State_MouseOver | QStyle::State_HasFocus);
 }
+
+} // namespace Kit

@@ -3,6 +3,8 @@
 #include <QColor>
 #include <QStyledItemDelegate>
 
+namespace Kit {
+
 // Draws a grid's current cell in colours of its own instead of the style's highlight: in every row, or
 // only in the rows the model colours (a row whose model gives a background).
 class CurrentCellDelegate : public QStyledItemDelegate
@@ -20,3 +22,5 @@ private:
     QColor m_background;
     Rows m_rows;
 };
+
+} // namespace Kit

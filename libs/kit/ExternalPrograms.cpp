@@ -3,6 +3,8 @@
 #include <QProcess>
 #include <QStandardPaths>
 
+namespace Kit {
+
 namespace {
 void startFirstAvailable(const QList<QStringList> &commands)
 {
@@ -72,3 +74,5 @@ void startDisplaySettings()
 #endif
 
 }
+
+} // namespace Kit

@@ -3,6 +3,8 @@
 #include <QList>
 #include <QStringList>
 
+namespace Kit {
+
 // Starts the desktop's own tools without waiting for them; a tool that cannot start is not reported.
 namespace ExternalPrograms {
 void startCalculator();
@@ -12,3 +14,5 @@ void startDisplaySettings();
 // The first command line (program and arguments) whose program can be found, or an empty list.
 QStringList firstAvailable(const QList<QStringList> &commands);
 }
+
+} // namespace Kit

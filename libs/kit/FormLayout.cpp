@@ -14,6 +14,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+namespace Kit {
+
 namespace Layouting {
 
 namespace {
@@ -201,3 +203,5 @@ QGroupBox *group(const QString &title, const Layout &layout, const QString &obje
 }
 
 } // namespace Layouting
+
+} // namespace Kit

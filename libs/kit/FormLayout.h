@@ -11,6 +11,11 @@ class QGroupBox;
 class QLabel;
 class QLayout;
 class QWidget;
+class QPushButton;
+class QTableView;
+class QToolButton;
+
+namespace Kit {
 
 // Layouts in code that read like the window they build:
 //
@@ -21,9 +26,6 @@ class QWidget;
 //
 // In a Form a caption names the control that follows it (the label becomes its buddy, so the mnemonic
 // focuses it and it gives the control its accessible name); in a Row or Column a caption is a plain label.
-class QPushButton;
-class QTableView;
-class QToolButton;
 
 namespace Layouting {
 
@@ -121,3 +123,5 @@ QTableView *browseGrid(const char *objectName, QWidget *parent, bool wholeRows =
 QGroupBox *group(const QString &title, const Layout &layout, const QString &objectName = {});
 
 } // namespace Layouting
+
+} // namespace Kit

@@ -4,6 +4,8 @@
 #include <QStyle>
 #include <QTableView>
 
+namespace Kit {
+
 void GridWidth::showAllColumns(QTableView *grid)
 {
     const int scrollBar = grid->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, grid);
@@ -18,3 +20,5 @@ void GridWidth::fitColumns(QTableView *grid)
     grid->resizeColumnsToContents();
     showAllColumns(grid);
 }
+
+} // namespace Kit

@@ -2,6 +2,8 @@
 
 class QTableView;
 
+namespace Kit {
+
 namespace GridWidth {
 
 // Makes the grid at least as wide as all its columns together, so a window laid out around it opens
@@ -13,3 +15,5 @@ void showAllColumns(QTableView *grid);
 void fitColumns(QTableView *grid);
 
 } // namespace GridWidth
+
+} // namespace Kit

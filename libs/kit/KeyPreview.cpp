@@ -15,6 +15,8 @@
 #include <QTextEdit>
 #include <QToolButton>
 
+namespace Kit {
+
 namespace {
 
 bool isUsable(const QWidget *widget, const QWidget *window)
@@ -273,3 +275,5 @@ std::function<void()> KeyPreview::arrowAction(QWidget *target, bool down) const
     }
     return {};
 }
+
+} // namespace Kit

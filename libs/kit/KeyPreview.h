@@ -11,6 +11,8 @@ class QAbstractButton;
 class QKeyEvent;
 class QWidget;
 
+namespace Kit {
+
 // Gives a window its keys before its controls see them, for every control of the window, including those
 // created later:
 // - Enter moves the focus on as Tab does; in memos it starts a new line and on a push button it clicks it;
@@ -89,3 +91,5 @@ private:
     QHash<int, QList<QPointer<QAbstractButton>>> m_boundKeys;
     QHash<const QObject *, ArrowTargets> m_arrows;
 };
+
+} // namespace Kit

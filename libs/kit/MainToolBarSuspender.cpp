@@ -2,6 +2,8 @@
 
 #include <QToolBar>
 
+namespace Kit {
+
 namespace {
 QPointer<QToolBar> &registered()
 {
@@ -36,3 +38,5 @@ void MainToolBarSuspender::restore()
         m_toolBar->setVisible(m_wasVisible);
     m_toolBar.clear();
 }
+
+} // namespace Kit

@@ -4,6 +4,8 @@
 
 class QToolBar;
 
+namespace Kit {
+
 // Hides the main window's tool bar while a feature window is open and gives it back its visibility when
 // that window goes. The frame registers its tool bar once; windows only hold a suspender, so they need not
 // know the frame.
@@ -25,3 +27,5 @@ private:
     QPointer<QToolBar> m_toolBar;
     bool m_wasVisible = false;
 };
+
+} // namespace Kit

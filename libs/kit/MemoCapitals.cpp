@@ -8,6 +8,8 @@
 
 #include <string_view>
 
+namespace Kit {
+
 namespace {
 
 // The accented small letters a Portuguese keyboard types: acute, grave, circumflex, tilde and cedilla.
@@ -71,3 +73,5 @@ void MemoCapitals::install(QWidget *memo)
 {
     memo->installEventFilter(new TypedCapitals(memo));
 }
+
+} // namespace Kit

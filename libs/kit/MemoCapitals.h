@@ -5,6 +5,8 @@
 
 class QWidget;
 
+namespace Kit {
+
 // Multi-line texts typed in capitals: a to z and the accented small letters of Portuguese become capitals,
 // every other character (the diaeresis letters ä ë ï ö ü and ñ among them) stays as typed.
 namespace MemoCapitals {
@@ -18,3 +20,5 @@ QString capitals(const QString &typed);
 void install(QWidget *memo);
 
 } // namespace MemoCapitals
+
+} // namespace Kit

@@ -4,6 +4,8 @@
 
 #include <QApplication>
 
+namespace Kit {
+
 namespace {
 MessageBoxResponder *g_responder = nullptr;
 QPointer<QWidget> g_defaultOwner;
@@ -84,3 +86,5 @@ QMessageBox::StandardButton MessageBoxResponder::answer(const MessageBoxRequest 
         return request.defaultButton;
     return escapeButton(request.buttons);
 }
+
+} // namespace Kit

@@ -6,6 +6,8 @@
 #include <QString>
 #include <functional>
 
+namespace Kit {
+
 // Every modal box of the program goes through here, so a test can answer it and read what it said.
 struct MessageBoxRequest
 {
@@ -50,3 +52,5 @@ private:
     QList<QMessageBox::StandardButton> m_answers;
     MessageBoxResponder *m_previous = nullptr;
 };
+
+} // namespace Kit

@@ -2,6 +2,8 @@
 
 #include "kit/RotinasGerais.h"
 
+namespace Kit {
+
 QString DescreveFalha(const QString &acao, const QString &detalhe)
 {
     const QString falha = QStringLiteral("Não foi possível %1").arg(acao);
@@ -15,3 +17,5 @@ void MostraFalha(const QString &acao, const QString &detalhe, QWidget *dono)
 {
     MostraErro(DescreveFalha(acao, detalhe), dono);
 }
+
+} // namespace Kit

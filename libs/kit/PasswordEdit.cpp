@@ -2,6 +2,8 @@
 
 #include <QProxyStyle>
 
+namespace Kit {
+
 namespace {
 
 class HashMaskStyle : public QProxyStyle
@@ -27,3 +29,5 @@ PasswordEdit::PasswordEdit(int maxLength, QWidget *parent)
     style->setParent(this);
     setStyle(style);
 }
+
+} // namespace Kit

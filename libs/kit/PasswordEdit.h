@@ -2,6 +2,8 @@
 
 #include <QLineEdit>
 
+namespace Kit {
+
 // A short secret typed into a line edit: every character shows as "#", whatever the platform's own
 // password bullet is.
 class PasswordEdit : public QLineEdit
@@ -10,3 +12,5 @@ class PasswordEdit : public QLineEdit
 public:
     explicit PasswordEdit(int maxLength, QWidget *parent = nullptr);
 };
+
+} // namespace Kit

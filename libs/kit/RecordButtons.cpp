@@ -3,6 +3,8 @@
 #include <QAction>
 #include <QWidget>
 
+namespace Kit {
+
 namespace {
 
 void setItemEnabled(QObject *item, bool enabled)
@@ -50,3 +52,5 @@ void RecordButtons::setState(State state)
     if (changed)
         Q_EMIT stateChanged(state);
 }
+
+} // namespace Kit

@@ -4,6 +4,8 @@
 #include <QObject>
 #include <QPointer>
 
+namespace Kit {
+
 // The two button states of a record window, switched as a whole: while browsing, navigation, include,
 // delete, alter and the like are enabled and save and cancel are not; while editing it is the other way
 // round. Items are widgets or actions; they take the current state as soon as they are added.
@@ -38,3 +40,5 @@ private:
     QList<QPointer<QObject>> m_browsing;
     QList<QPointer<QObject>> m_editing;
 };
+
+} // namespace Kit

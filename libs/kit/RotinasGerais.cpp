@@ -9,6 +9,8 @@
 
 #include <array>
 
+namespace Kit {
+
 namespace {
 
 QMessageBox::StandardButton mostra(QWidget *dono, const QString &titulo, const QString &texto,
@@ -266,3 +268,5 @@ void AcessarURL(QWidget *dono, const QString &endereco)
         erroAcessarURL(dono, QStringLiteral("Erro No.:") + QString::number(ErroSemAplicativoAssociado)
                                  + QStringLiteral(" em AcessarURL"));
 }
+
+} // namespace Kit

@@ -9,6 +9,8 @@
 
 class QWidget;
 
+namespace Kit {
+
 // Message boxes. Callers act only on Yes; closing a box any other way counts as No.
 void Mensagem(const QString &texto, QWidget *dono = nullptr);
 QMessageBox::StandardButton Confirma(const QString &pergunta, QWidget *dono = nullptr);
@@ -41,3 +43,5 @@ void AcessarURL(QWidget *dono, const QString &endereco);
 using AbridorURL = std::function<bool(const QUrl &)>;
 // Installs an opener and returns the one it replaces; an empty one brings back the desktop's.
 AbridorURL DefineAbridorURL(AbridorURL abridor);
+
+} // namespace Kit

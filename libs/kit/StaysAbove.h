@@ -2,6 +2,8 @@
 
 class QWidget;
 
+namespace Kit {
+
 namespace StaysAbove {
 
 // A window that stays on top covers every ordinary window, its own previews and dialogs too. Gives
@@ -10,3 +12,5 @@ namespace StaysAbove {
 void caller(QWidget *window, const QWidget *caller);
 
 } // namespace StaysAbove
+
+} // namespace Kit

@@ -5,6 +5,8 @@
 #include <QLocale>
 #include <QTranslator>
 
+namespace Kit {
+
 void Translations::install()
 {
     const QLocale brazil(QLocale::Portuguese, QLocale::Brazil);
@@ -17,3 +19,5 @@ void Translations::install()
     else
         delete translator;
 }
+
+} // namespace Kit

@@ -1,5 +1,7 @@
 #pragma once
 
+namespace Kit {
+
 namespace Translations {
 
 // Makes Brazilian Portuguese the programs' language whatever the system's: Qt's own translations of its
@@ -8,3 +10,5 @@ namespace Translations {
 void install();
 
 } // namespace Translations
+
+} // namespace Kit

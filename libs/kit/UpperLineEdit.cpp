@@ -2,6 +2,8 @@
 
 #include <QComboBox>
 
+namespace Kit {
+
 LetterCaseValidator::LetterCaseValidator(LetterCase letterCase, QObject *parent)
     : QValidator(parent)
     , m_case(letterCase)
@@ -46,3 +48,5 @@ void setLowerCaseTyping(QLineEdit *edit)
 {
     edit->setValidator(new LetterCaseValidator(LetterCaseValidator::Lower, edit));
 }
+
+} // namespace Kit

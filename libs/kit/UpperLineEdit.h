@@ -5,6 +5,8 @@
 
 class QComboBox;
 
+namespace Kit {
+
 // Turns the letters of a line edit into capitals (or small letters) whenever its text changes, typed or
 // pasted, without moving the cursor. Text the program sets passes through it too, so the field never shows
 // the other case.
@@ -37,3 +39,5 @@ public:
 void setUpperCaseTyping(QLineEdit *edit);
 void setUpperCaseTyping(QComboBox *combo);
 void setLowerCaseTyping(QLineEdit *edit);
+
+} // namespace Kit

@@ -4,6 +4,8 @@
 
 #include <array>
 
+namespace Kit {
+
 namespace {
 
 // Bytes 0x80..0x9F; 0 marks the five the code page leaves undefined. Every other byte is its Latin-1
@@ -36,3 +38,5 @@ QByteArray toWindows1252(QStringView text)
         bytes.append(encode(codePoint));
     return bytes;
 }
+
+} // namespace Kit

@@ -25,6 +25,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+using namespace Kit;
+
 namespace Reports {
 
 namespace {

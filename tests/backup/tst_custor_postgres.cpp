@@ -19,6 +19,9 @@
 
 #include <algorithm>
 
+using namespace Kit;
+using namespace Data;
+
 namespace {
 
 // pg_dump of a large catalogue on a busy machine; only a hung pg_dump comes near it.

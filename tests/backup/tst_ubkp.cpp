@@ -24,6 +24,9 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 
+using namespace Kit;
+using namespace Data;
+
 namespace {
 
 void writeFile(const QString &path, const QByteArray &bytes)

@@ -17,6 +17,8 @@
 #include <QUuid>
 #include <QtTest>
 
+using namespace Data;
+
 namespace {
 
 // A connection of the test's own to one database file, gone with the object.

@@ -19,6 +19,9 @@
 #include <QTimer>
 #include <QtTest>
 
+using namespace Kit;
+using namespace Data;
+
 namespace {
 
 const QString Warning = QStringLiteral("Importante! Para executar esta\n"

@@ -9,6 +9,8 @@
 
 #include <cstdio>
 
+using namespace Data;
+
 namespace {
 
 // Runs one statement on the server's maintenance database through a short-lived connection.

@@ -23,24 +23,24 @@ public:
     TestDatabase(const TestDatabase &) = delete;
     TestDatabase &operator=(const TestDatabase &) = delete;
 
-    bool isPostgres() const { return m_backend == AliasSettings::Backend::Postgres; }
+    bool isPostgres() const { return m_backend == Data::AliasSettings::Backend::Postgres; }
 
     // Makes the empty location, writes the settings file that points at it and opens the first
     // session (database()). False with the reason on failure.
     bool create(QString *error);
 
-    const AliasSettings &settings() const { return m_settings; }
-    Database &database() { return *m_database; }
+    const Data::AliasSettings &settings() const { return m_settings; }
+    Data::Database &database() { return *m_database; }
     // Another session on the same location, as another workstation would open it.
-    std::unique_ptr<Database> openAnother(QString *error) const;
+    std::unique_ptr<Data::Database> openAnother(QString *error) const;
     QString home() const { return m_home.path(); }
 
 private:
     TestHome m_home;
-    AliasSettings::Backend m_backend;
-    AliasSettings m_settings;
+    Data::AliasSettings::Backend m_backend;
+    Data::AliasSettings m_settings;
     QString m_createdDatabase;
-    std::unique_ptr<Database> m_database;
+    std::unique_ptr<Data::Database> m_database;
 };
 
 // One database per backend that the read-only tests of one test object share, filled once
@@ -48,12 +48,12 @@ private:
 class SharedTestDatabases
 {
 public:
-    using Fill = std::function<bool(Database &database, QString *error)>;
+    using Fill = std::function<bool(Data::Database &database, QString *error)>;
     explicit SharedTestDatabases(Fill fill);
     ~SharedTestDatabases();
 
     // The filled database of the backend; nullptr with the reason on failure.
-    Database *get(const QString &backend, QString *error);
+    Data::Database *get(const QString &backend, QString *error);
 
 private:
     Fill m_fill;
@@ -65,9 +65,9 @@ inline const QStringList backends = {QStringLiteral("sqlite"), QStringLiteral("p
 // Adds the column "backend" and one row per backend, as the only data of a test.
 void addBackendRows();
 // The test server's settings with the given database name (PostgreSQL tests only).
-AliasSettings postgresSettings(const PostgresTestServer &server, const QString &database);
+Data::AliasSettings postgresSettings(const PostgresTestServer &server, const QString &database);
 // The location as the probe programs take it on their command line (--data, or --host and the rest).
-QStringList locationArguments(const AliasSettings &settings);
+QStringList locationArguments(const Data::AliasSettings &settings);
 }
 
 // The probe programs' side of locationArguments(): adds the location options to a parser and reads them back.
@@ -75,9 +75,9 @@ class ProbeLocationOptions
 {
 public:
     explicit ProbeLocationOptions(QCommandLineParser &parser);
-    AliasSettings settings() const; // after the parser has processed the command line
+    Data::AliasSettings settings() const; // after the parser has processed the command line
     // The database at those settings; null, with the reason on standard error, when it does not open.
-    std::unique_ptr<Database> openDatabase() const;
+    std::unique_ptr<Data::Database> openDatabase() const;
 
 private:
     QCommandLineParser &m_parser;
@@ -94,7 +94,7 @@ struct PurchaseProbeArguments
 {
     int patient = 0;
     int count = 0;
-    std::unique_ptr<Database> session;
+    std::unique_ptr<Data::Database> session;
 };
 
 // Reads the command line of `app`; false, with the usage or the reason on standard error, when the
@@ -124,7 +124,7 @@ bool readPurchaseProbeArguments(const QCoreApplication &app, const char *program
 #define TERVANE_SHARED_DATABASE(pointer, pool)                                        \
     QFETCH(QString, backend);                                                         \
     TERVANE_REQUIRE_BACKEND(backend);                                                 \
-    Database *pointer = nullptr;                                                      \
+    Data::Database *pointer = nullptr;                                                      \
     do {                                                                              \
         QString error_;                                                               \
         pointer = (pool).get(backend, &error_);                                       \

@@ -16,9 +16,9 @@ public:
     {
         m_frame.show();
         m_toolBar->setVisible(visible);
-        MainToolBarSuspender::registerToolBar(m_toolBar);
+        Kit::MainToolBarSuspender::registerToolBar(m_toolBar);
     }
-    ~MainToolBarStandIn() { MainToolBarSuspender::registerToolBar(nullptr); }
+    ~MainToolBarStandIn() { Kit::MainToolBarSuspender::registerToolBar(nullptr); }
 
     QToolBar *toolBar() const { return m_toolBar; }
 

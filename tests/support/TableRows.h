@@ -10,9 +10,9 @@
 namespace TableRows {
 
 // Inserts and posts one row of `table` with the given fields.
-inline bool add(Database &database, const QString &table, const QVariantMap &fields)
+inline bool add(Data::Database &database, const QString &table, const QVariantMap &fields)
 {
-    TableCursor cursor(database, table);
+    Data::TableCursor cursor(database, table);
     if (!cursor.open() || !cursor.insert())
         return false;
     for (auto it = fields.cbegin(); it != fields.cend(); ++it) {
@@ -23,11 +23,11 @@ inline bool add(Database &database, const QString &table, const QVariantMap &fie
 }
 
 // Every row of `table` whose `field` equals `value`, each with the asked fields.
-inline QList<QVariantMap> where(Database &database, const QString &table, const QString &field, const QVariant &value,
-                                const QStringList &fields)
+inline QList<QVariantMap> where(Data::Database &database, const QString &table, const QString &field,
+                                const QVariant &value, const QStringList &fields)
 {
     QList<QVariantMap> result;
-    TableCursor cursor(database, table);
+    Data::TableCursor cursor(database, table);
     if (!cursor.setOrderByFields(field) || !cursor.open() || !cursor.findKey({value}))
         return result;
     while (!cursor.eof() && cursor.value(field) == value) {

@@ -20,6 +20,8 @@
 #include <QToolButton>
 #include <QtTest>
 
+using namespace Kit;
+
 using Reports::PageStore;
 using Reports::PreviewWindow;
 

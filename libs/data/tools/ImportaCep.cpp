@@ -11,6 +11,8 @@
 #include <QStringList>
 #include <QTextStream>
 
+using namespace Data;
+
 namespace {
 
 const char usage[] =

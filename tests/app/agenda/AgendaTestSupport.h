@@ -12,20 +12,20 @@
 namespace AgendaTest {
 
 // A patient with a name and two telephones; its code, or 0 when it could not be written.
-inline qint64 addPatient(Database &database, const QString &name, QString *error)
+inline qint64 addPatient(Data::Database &database, const QString &name, QString *error)
 {
     const QVariantMap row{{QStringLiteral("Cliente"), name},
                           {QStringLiteral("Tel1"), QStringLiteral("2610-1111")},
                           {QStringLiteral("Tel2"), QStringLiteral("9999-2222")}};
     if (!database.insertRow(QStringLiteral("Clientes"), row, error))
         return 0;
-    Query query(database, QStringLiteral("Clientes"));
-    query.where(Condition::equals(QStringLiteral("Cliente"), name.left(50)))
+    Data::Query query(database, QStringLiteral("Clientes"));
+    query.where(Data::Condition::equals(QStringLiteral("Cliente"), name.left(50)))
         .orderBy({QStringLiteral("CodCliente")}, Qt::DescendingOrder);
     return query.exec(error) && query.next() ? query.value(QStringLiteral("CodCliente")).toLongLong() : 0;
 }
 
-inline bool addVisit(Database &database, qint64 patient, const QDate &day, const QTime &hour, bool done,
+inline bool addVisit(Data::Database &database, qint64 patient, const QDate &day, const QTime &hour, bool done,
                      QString *error)
 {
     const QVariantMap row{{QStringLiteral("Dataconsulta"), day},
@@ -36,9 +36,9 @@ inline bool addVisit(Database &database, qint64 patient, const QDate &day, const
     return database.insertRow(QStringLiteral("visitas"), row, error);
 }
 
-inline QVariant patientValue(Database &database, qint64 patient, const QString &field)
+inline QVariant patientValue(Data::Database &database, qint64 patient, const QString &field)
 {
-    TableCursor patients(database, QStringLiteral("Clientes"));
+    Data::TableCursor patients(database, QStringLiteral("Clientes"));
     if (!patients.setOrderByFields(QStringLiteral("CodCliente")) || !patients.open() || !patients.findKey({patient}))
         return QStringLiteral("<paciente não encontrado>");
     return patients.value(field);
@@ -54,10 +54,10 @@ struct Visit
 };
 
 // Every visit in date-and-hour order.
-inline QList<Visit> visits(Database &database)
+inline QList<Visit> visits(Data::Database &database)
 {
     QList<Visit> all;
-    Query query(database, QStringLiteral("visitas"));
+    Data::Query query(database, QStringLiteral("visitas"));
     query.orderBy({QStringLiteral("Dataconsulta"), QStringLiteral("Horaconsulta")});
     if (!query.exec())
         return all;

@@ -20,6 +20,9 @@
 #include <QTest>
 #include <QToolBar>
 
+using namespace Kit;
+using namespace Data;
+
 using namespace AgendaTest;
 
 namespace {

@@ -13,6 +13,9 @@
 #include <QPushButton>
 #include <QTest>
 
+using namespace Kit;
+using namespace Data;
+
 namespace {
 
 const QString InUse = QStringLiteral("Registro está sendo usado...");

@@ -22,6 +22,9 @@
 #include <QTest>
 #include <QToolButton>
 
+using namespace Kit;
+using namespace Data;
+
 using namespace AgendaTest;
 
 namespace {

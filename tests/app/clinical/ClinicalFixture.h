@@ -30,26 +30,26 @@
 class ClinicalFixture
 {
 public:
-    explicit ClinicalFixture(Database &database)
+    explicit ClinicalFixture(Data::Database &database)
         : m_database(database)
         , m_clientes(database, QStringLiteral("Clientes"))
     {
-        Database::setCurrent(&database);
+        Data::Database::setCurrent(&database);
         m_clientes.setOrderByFields(QStringLiteral("CodCliente"));
         m_clientes.open();
         AppContext::instance().setTbClientes(&m_clientes);
     }
     ~ClinicalFixture()
     {
-        if (m_clientes.state() != TableCursor::State::Browse)
+        if (m_clientes.state() != Data::TableCursor::State::Browse)
             m_clientes.cancel();
         AppContext::instance().setTbClientes(nullptr);
-        Database::setCurrent(nullptr);
+        Data::Database::setCurrent(nullptr);
     }
     ClinicalFixture(const ClinicalFixture &) = delete;
     ClinicalFixture &operator=(const ClinicalFixture &) = delete;
 
-    TableCursor &clientes() { return m_clientes; }
+    Data::TableCursor &clientes() { return m_clientes; }
 
     // A new patient made current; its CodCliente, or -1.
     int addPatient(const QString &name, const QVariantMap &more = {})
@@ -67,19 +67,19 @@ public:
     bool makeCurrent(int codCliente) { return m_clientes.findKey({codCliente}); }
 
 private:
-    Database &m_database;
-    TableCursor m_clientes;
+    Data::Database &m_database;
+    Data::TableCursor m_clientes;
 };
 
 namespace ClinicalTest {
 
-inline bool addRow(Database &database, const QString &table, const QVariantMap &fields)
+inline bool addRow(Data::Database &database, const QString &table, const QVariantMap &fields)
 {
     return TableRows::add(database, table, fields);
 }
 
-inline QList<QVariantMap> rows(Database &database, const QString &table, const QString &field, const QVariant &value,
-                               const QStringList &fields)
+inline QList<QVariantMap> rows(Data::Database &database, const QString &table, const QString &field,
+                               const QVariant &value, const QStringList &fields)
 {
     return TableRows::where(database, table, field, value, fields);
 }
@@ -170,7 +170,7 @@ public:
     // A field of the patient row as stored.
     QVariant patientValue(const QString &field) const
     {
-        TableCursor clientes(m_fixture.clientes().database(), QStringLiteral("Clientes"));
+        Data::TableCursor clientes(m_fixture.clientes().database(), QStringLiteral("Clientes"));
         if (!clientes.open() || !clientes.findKey({codCliente}))
             return QStringLiteral("(no patient)");
         return clientes.value(field);

@@ -15,6 +15,9 @@
 
 #include <cstdio>
 
+using namespace Kit;
+using namespace Data;
+
 int main(int argc, char *argv[])
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");

@@ -27,6 +27,9 @@
 #include <QTabWidget>
 #include <QTableView>
 
+using namespace Kit;
+using namespace Data;
+
 namespace {
 
 struct TabNames

@@ -21,6 +21,10 @@
 #include <QTabWidget>
 #include <QTableView>
 
+using namespace Kit;
+using namespace Data;
+using namespace Forms;
+
 namespace {
 
 struct TabCase

@@ -17,6 +17,9 @@
 #include <QToolBar>
 #include <QToolButton>
 
+using namespace Kit;
+using namespace Data;
+
 namespace {
 
 const QStringList BrowsingButtons = {"btIncluir", "btExcluir", "btAlterar", "btProcurar", "btFechar"};

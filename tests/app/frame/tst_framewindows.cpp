@@ -8,6 +8,8 @@
 #include <QPushButton>
 #include <QTest>
 
+using namespace Kit;
+
 class TestFrameWindows : public QObject
 {
     Q_OBJECT

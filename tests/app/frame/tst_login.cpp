@@ -22,6 +22,9 @@
 
 #include <sodium.h>
 
+using namespace Kit;
+using namespace Data;
+
 namespace {
 
 using Grants = QMap<QString, bool>; // option code -> Ativa

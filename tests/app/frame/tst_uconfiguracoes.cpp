@@ -19,6 +19,9 @@
 #include <QTabWidget>
 #include <QTest>
 
+using namespace Kit;
+using namespace Data;
+
 namespace {
 
 const QString ValidCpf = QStringLiteral("52998224725");

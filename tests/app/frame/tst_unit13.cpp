@@ -26,6 +26,9 @@
 
 #include <memory>
 
+using namespace Kit;
+using namespace Data;
+
 namespace {
 
 const QStringList BrowsingButtons = {QStringLiteral("navigator"), QStringLiteral("btIncluir"),

@@ -17,6 +17,8 @@
 #include <QToolBar>
 #include <QToolButton>
 
+using namespace Kit;
+
 using Path = QList<int>;
 
 namespace {

@@ -17,6 +17,9 @@
 
 #include <memory>
 
+using namespace Kit;
+using namespace Data;
+
 namespace {
 
 const QString NotEditing = QStringLiteral("Você deve estar alterando ou incluindo um cliente\npara poder atualizar o CEP!");

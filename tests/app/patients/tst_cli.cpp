@@ -26,6 +26,9 @@
 #include <QTest>
 #include <QToolBar>
 
+using namespace Kit;
+using namespace Data;
+
 namespace {
 
 const QStringList BrowsingButtons = {"btIncluir", "btExcluir", "btAlterar", "btAgenda", "btAnamI", "btAnamII",

@@ -16,6 +16,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+using namespace Kit;
+using namespace Data;
+
 namespace {
 
 const QByteArray Header = "Nome;End. de email;;Cod. cliente\r\n";

@@ -22,6 +22,9 @@
 #include <QTest>
 #include <QToolBar>
 
+using namespace Kit;
+using namespace Data;
+
 namespace {
 
 struct Patient

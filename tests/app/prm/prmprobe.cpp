@@ -12,6 +12,8 @@
 #include <cstdio>
 #include <iostream>
 
+using namespace Data;
+
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);

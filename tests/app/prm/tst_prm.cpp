@@ -36,6 +36,9 @@
 #include <QTest>
 #include <QTimer>
 
+using namespace Kit;
+using namespace Data;
+
 namespace {
 
 const QStringList BrowsingButtons = {"btNav", "btIncluir", "btExcluir", "btAlterar", "btImprimir", "btStatus"};

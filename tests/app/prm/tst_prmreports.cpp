@@ -14,6 +14,8 @@
 #include <algorithm>
 #include <tuple>
 
+using namespace Data;
+
 namespace {
 
 PatientBox patient()

@@ -21,7 +21,7 @@ struct Product
     const char *status;
 };
 
-inline bool insertProduct(Database &database, const Product &product, QString *error)
+inline bool insertProduct(Data::Database &database, const Product &product, QString *error)
 {
     QVariantMap row{{QStringLiteral("CodBarra"), QString::fromUtf8(product.codBarra)},
                     {QStringLiteral("Descricao"), QString::fromUtf8(product.descricao)},
@@ -33,7 +33,7 @@ inline bool insertProduct(Database &database, const Product &product, QString *e
     return database.insertRow(QStringLiteral("produtos"), row, error);
 }
 
-inline bool insertProducts(Database &database, const QList<Product> &products, QString *error)
+inline bool insertProducts(Data::Database &database, const QList<Product> &products, QString *error)
 {
     for (const Product &product : products) {
         if (!insertProduct(database, product, error))
@@ -43,7 +43,7 @@ inline bool insertProducts(Database &database, const QList<Product> &products, Q
 }
 
 // A patient with its code as given (the table numbers from it on).
-inline bool insertPatient(Database &database, int code, const QString &name, QString *error)
+inline bool insertPatient(Data::Database &database, int code, const QString &name, QString *error)
 {
     return database.insertRow(QStringLiteral("Clientes"),
                               {{QStringLiteral("CodCliente"), code},
@@ -54,7 +54,7 @@ inline bool insertPatient(Database &database, int code, const QString &name, QSt
                               error);
 }
 
-inline bool insertPurchase(Database &database, int patient, const QString &product, const QDate &bought,
+inline bool insertPurchase(Data::Database &database, int patient, const QString &product, const QDate &bought,
                            const QDate &next, QString *error, const QTime &time = QTime(10, 0))
 {
     return database.insertRow(QStringLiteral("crm"),
@@ -72,10 +72,10 @@ inline bool insertPurchase(Database &database, int patient, const QString &produ
 }
 
 // Every row of a table as maps, in key order.
-inline QList<QVariantMap> rows(Database &database, const QString &table, const QString &order = QString())
+inline QList<QVariantMap> rows(Data::Database &database, const QString &table, const QString &order = QString())
 {
     QList<QVariantMap> list;
-    Query query(database, table);
+    Data::Query query(database, table);
     if (!order.isEmpty())
         query.orderBy({order});
     if (query.exec()) {

@@ -14,6 +14,9 @@
 
 #include <cstdio>
 
+using namespace Kit;
+using namespace Data;
+
 namespace {
 
 void enter(const QString &text)

@@ -27,6 +27,9 @@
 #include <QTableView>
 #include <QtTest>
 
+using namespace Kit;
+using namespace Data;
+
 using ProductTestData::Product;
 
 namespace {

@@ -23,6 +23,9 @@
 #include <QToolBar>
 #include <QtTest>
 
+using namespace Kit;
+using namespace Data;
+
 using ProductTestData::Product;
 
 namespace {

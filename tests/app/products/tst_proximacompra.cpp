@@ -20,6 +20,9 @@
 #include <QToolBar>
 #include <QtTest>
 
+using namespace Kit;
+using namespace Data;
+
 namespace {
 
 const QDate Day(2024, 3, 12);

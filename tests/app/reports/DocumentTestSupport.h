@@ -10,10 +10,10 @@
 // Helpers of the patient-document tests.
 namespace DocumentTestSupport {
 
-inline int codeOf(Database &database, const QString &name)
+inline int codeOf(Data::Database &database, const QString &name)
 {
-    Query query(database, QStringLiteral("Clientes"));
-    query.where(Condition::equals(QStringLiteral("Cliente"), name));
+    Data::Query query(database, QStringLiteral("Clientes"));
+    query.where(Data::Condition::equals(QStringLiteral("Cliente"), name));
     return query.exec() && query.next() ? query.value(QStringLiteral("CodCliente")).toInt() : -1;
 }
 
@@ -21,7 +21,7 @@ inline int codeOf(Database &database, const QString &name)
 // use (each test database has its own settings folder).
 inline void saveIdentity()
 {
-    FarmaIdentidade farma;
+    Data::FarmaIdentidade farma;
     farma.Titulo = QStringLiteral("0");
     farma.Nome = QStringLiteral("ANA LIMA");
     farma.CRF = QStringLiteral("4321");

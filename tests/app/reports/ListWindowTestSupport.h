@@ -21,7 +21,7 @@
 namespace ListWindowTest {
 
 // Rows written in one transaction: a commit per row would wait for the disk each time.
-inline bool inTransaction(Database &database, QString *error, const std::function<bool()> &writes)
+inline bool inTransaction(Data::Database &database, QString *error, const std::function<bool()> &writes)
 {
     QSqlDatabase connection = database.connection();
     if (!connection.transaction()) {
@@ -36,7 +36,7 @@ inline bool inTransaction(Database &database, QString *error, const std::functio
     return false;
 }
 
-inline bool addPatient(Database &database, const QString &name, const QVariantMap &dates, QString *error)
+inline bool addPatient(Data::Database &database, const QString &name, const QVariantMap &dates, QString *error)
 {
     QVariantMap row{{QStringLiteral("Cliente"), name},
                     {QStringLiteral("Tel1"), QStringLiteral("2610-0000")},
@@ -56,7 +56,7 @@ template<typename Window>
 class Shown
 {
 public:
-    explicit Shown(Database &database)
+    explicit Shown(Data::Database &database)
         : m_window(new Window(database))
     {
         m_window->show();

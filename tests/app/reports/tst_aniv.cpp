@@ -11,6 +11,9 @@
 #include <QComboBox>
 #include <QGroupBox>
 
+using namespace Kit;
+using namespace Data;
+
 using namespace ListWindowTest;
 
 namespace {

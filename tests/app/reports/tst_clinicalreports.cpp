@@ -16,6 +16,8 @@
 #include <QSqlError>
 #include <QtTest>
 
+using namespace Data;
+
 using namespace Reports;
 using namespace DocumentTestSupport;
 using Document = ClinicalReports::Document;
@@ -43,7 +45,6 @@ QVariantMap row(std::initializer_list<std::pair<const char *, QVariant>> values)
         map.insert(QString::fromLatin1(field), value);
     return map;
 }
-
 
 bool insertAll(Database &database, const QString &table, const QList<QVariantMap> &rows, QString *error)
 {
@@ -118,7 +119,6 @@ bool fill(Database &database, QString *error)
     return false;
 }
 
-
 // Chart texts carry trailing blanks.
 QStringList trimmed(QStringList texts)
 {
@@ -135,7 +135,6 @@ QStringList lineStartingWith(const Page &page, const QString &first)
             return line;
     return {QStringLiteral("<no line starting with %1>").arg(first)};
 }
-
 
 } // namespace
 

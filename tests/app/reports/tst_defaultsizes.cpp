@@ -29,6 +29,9 @@
 #include <QTableView>
 #include <QtTest>
 
+using namespace Kit;
+using namespace Data;
+
 namespace {
 
 bool addPatients(Database &database, QString *error)

@@ -22,6 +22,9 @@
 #include <QTimer>
 #include <QtTest>
 
+using namespace Kit;
+using namespace Data;
+
 using namespace Reports;
 using namespace DocumentTestSupport;
 
@@ -44,9 +47,6 @@ bool fill(Database &database, QString *error)
                             {QStringLiteral("Email"), QStringLiteral("maria@exemplo.com.br")}};
     return database.insertRow(QStringLiteral("Clientes"), maria, error);
 }
-
-
-
 
 QVariantMap patientRow(const QString &complemento, const QString &tel2)
 {

@@ -12,6 +12,9 @@
 #include <QDateEdit>
 #include <QLineEdit>
 
+using namespace Kit;
+using namespace Data;
+
 using namespace ListWindowTest;
 
 namespace {

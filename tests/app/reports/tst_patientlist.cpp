@@ -13,6 +13,9 @@
 #include <QSqlQuery>
 #include <QtTest>
 
+using namespace Kit;
+using namespace Data;
+
 using namespace Reports;
 
 namespace {

@@ -6,6 +6,8 @@
 #include <QSqlError>
 #include <QtTest>
 
+using namespace Data;
+
 namespace {
 
 // More rows than one read-ahead batch holds, so lookups cross batch boundaries.

@@ -5,6 +5,8 @@
 
 #include <QtTest>
 
+using namespace Kit;
+
 using namespace Reports;
 
 namespace {

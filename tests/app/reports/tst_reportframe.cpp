@@ -8,6 +8,8 @@
 
 #include <QtTest>
 
+using namespace Data;
+
 using namespace Reports;
 
 namespace {

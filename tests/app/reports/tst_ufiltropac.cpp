@@ -15,6 +15,8 @@
 #include <QToolButton>
 #include <QtTest>
 
+using namespace Data;
+
 using namespace Reports;
 
 namespace {

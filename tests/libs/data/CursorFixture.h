@@ -14,21 +14,21 @@
 // and "Siglas" (text primary key).
 namespace CursorFixture {
 
-inline TableDef pessoas()
+inline Data::TableDef pessoas()
 {
-    TableDef t;
+    Data::TableDef t;
     t.name = QStringLiteral("Pessoas");
     t.fields = {
-        {QStringLiteral("Codigo"), FieldType::AutoInc},
-        {QStringLiteral("Nome"), FieldType::Alpha, 30},
-        {QStringLiteral("Cidade"), FieldType::Alpha, 20},
-        {QStringLiteral("Idade"), FieldType::Short},
-        {QStringLiteral("Grupo"), FieldType::Long},
-        {QStringLiteral("Nascimento"), FieldType::Date},
-        {QStringLiteral("Hora"), FieldType::Time},
-        {QStringLiteral("Ativo"), FieldType::Logical},
-        {QStringLiteral("Saldo"), FieldType::Money},
-        {QStringLiteral("Obs"), FieldType::Memo},
+        {QStringLiteral("Codigo"), Data::FieldType::AutoInc},
+        {QStringLiteral("Nome"), Data::FieldType::Alpha, 30},
+        {QStringLiteral("Cidade"), Data::FieldType::Alpha, 20},
+        {QStringLiteral("Idade"), Data::FieldType::Short},
+        {QStringLiteral("Grupo"), Data::FieldType::Long},
+        {QStringLiteral("Nascimento"), Data::FieldType::Date},
+        {QStringLiteral("Hora"), Data::FieldType::Time},
+        {QStringLiteral("Ativo"), Data::FieldType::Logical},
+        {QStringLiteral("Saldo"), Data::FieldType::Money},
+        {QStringLiteral("Obs"), Data::FieldType::Memo},
     };
     t.primaryKey = {QStringLiteral("Codigo")};
     t.indexes = {
@@ -39,42 +39,43 @@ inline TableDef pessoas()
     return t;
 }
 
-inline TableDef itens()
+inline Data::TableDef itens()
 {
-    TableDef t;
+    Data::TableDef t;
     t.name = QStringLiteral("Itens");
     t.fields = {
-        {QStringLiteral("CodPessoa"), FieldType::Long},
-        {QStringLiteral("Descricao"), FieldType::Alpha, 20},
-        {QStringLiteral("Data"), FieldType::Date},
+        {QStringLiteral("CodPessoa"), Data::FieldType::Long},
+        {QStringLiteral("Descricao"), Data::FieldType::Alpha, 20},
+        {QStringLiteral("Data"), Data::FieldType::Date},
     };
     t.indexes = {{QStringLiteral("iCodPessoa"), {QStringLiteral("CodPessoa")}, false}};
     return t;
 }
 
-inline TableDef siglas()
+inline Data::TableDef siglas()
 {
-    TableDef t;
+    Data::TableDef t;
     t.name = QStringLiteral("Siglas");
     t.fields = {
-        {QStringLiteral("Sigla"), FieldType::Alpha, 5},
-        {QStringLiteral("Nome"), FieldType::Alpha, 20},
+        {QStringLiteral("Sigla"), Data::FieldType::Alpha, 5},
+        {QStringLiteral("Nome"), Data::FieldType::Alpha, 20},
     };
     t.primaryKey = {QStringLiteral("Sigla")};
     return t;
 }
 
-inline bool create(Database &database, QString *error)
+inline bool create(Data::Database &database, QString *error)
 {
-    return Schema::createTables(database, {pessoas(), itens(), siglas()}, error);
+    return Data::Schema::createTables(database, {pessoas(), itens(), siglas()}, error);
 }
 
-inline bool insertRows(Database &database, const TableDef &table, const QList<QVariantMap> &rows, QString *error)
+inline bool insertRows(Data::Database &database, const Data::TableDef &table, const QList<QVariantMap> &rows,
+                       QString *error)
 {
     QSqlDatabase connection = database.connection();
     connection.transaction();
     for (const QVariantMap &row : rows) {
-        if (!Schema::insertRow(database, table, row, error)) {
+        if (!Data::Schema::insertRow(database, table, row, error)) {
             connection.rollback();
             return false;
         }

@@ -11,6 +11,8 @@
 #include <cstdio>
 #include <iostream>
 
+using namespace Data;
+
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);

@@ -8,6 +8,8 @@
 
 #include <sys/stat.h>
 
+using namespace Data;
+
 namespace {
 
 unsigned mode(const QString &path)

@@ -3,7 +3,9 @@
 #include <QSet>
 #include <QTest>
 
-Q_DECLARE_METATYPE(FieldType)
+using namespace Data;
+
+Q_DECLARE_METATYPE(Data::FieldType)
 
 class TestCatalog : public QObject
 {

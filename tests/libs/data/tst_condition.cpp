@@ -5,7 +5,9 @@
 
 #include <QtTest>
 
-Q_DECLARE_METATYPE(Condition)
+using namespace Data;
+
+Q_DECLARE_METATYPE(Data::Condition)
 
 class tst_Condition : public QObject
 {

@@ -14,6 +14,8 @@
 
 #include <sys/stat.h>
 
+using namespace Data;
+
 namespace {
 
 TableDef counterTable(const QStringList &primaryKey, const QString &name = QStringLiteral("TstContador"))

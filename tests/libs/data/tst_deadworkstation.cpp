@@ -22,6 +22,8 @@
 #include <csignal>
 #include <unistd.h>
 
+using namespace Data;
+
 namespace {
 
 const QString RecordBusy = QStringLiteral("Registro bloqueado por outro usuário.");

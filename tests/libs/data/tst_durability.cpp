@@ -7,6 +7,8 @@
 #include <QSqlQuery>
 #include <QtTest>
 
+using namespace Data;
+
 // A workstation killed while it posts: every post that had returned is in the table, and the table
 // still reads from end to end.
 class tst_Durability : public QObject

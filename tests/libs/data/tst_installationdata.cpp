@@ -6,6 +6,8 @@
 #include <QRegularExpression>
 #include <QSet>
 
+using namespace Data;
+
 namespace {
 
 // The main menu as the user sees it: top-level items with their sub-items, separators included

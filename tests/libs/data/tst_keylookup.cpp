@@ -4,6 +4,8 @@
 
 #include <QtTest>
 
+using namespace Data;
+
 // The row lookups that listings make for each of their rows.
 class tst_KeyLookup : public QObject
 {

@@ -10,6 +10,8 @@
 #include <functional>
 #include <memory>
 
+using namespace Data;
+
 namespace {
 
 const QString RecordBusy = QStringLiteral("Registro bloqueado por outro usuário.");

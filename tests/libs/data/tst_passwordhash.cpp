@@ -2,6 +2,8 @@
 
 #include <QTest>
 
+using namespace Data;
+
 class TestPasswordHash : public QObject
 {
     Q_OBJECT

@@ -6,6 +6,8 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+using namespace Data;
+
 namespace {
 
 const QByteArray header = "UF;CodLocalidade;Localidade;CodBairro;Bairro;Codigo;CEP;Tipo;Logradouro;Complemento\n";

@@ -9,6 +9,8 @@
 #include <QTime>
 #include <QtTest>
 
+using namespace Data;
+
 namespace {
 
 const QString Injection = QStringLiteral("O'BRIEN'); DROP TABLE \"tstpaciente\"; --");

@@ -6,6 +6,8 @@
 
 #include <QtTest>
 
+using namespace Data;
+
 namespace {
 
 QVariantMap sigla(const QString &code, const QString &name)

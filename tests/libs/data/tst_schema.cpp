@@ -8,6 +8,8 @@
 #include <QSqlRecord>
 #include <QtTest>
 
+using namespace Data;
+
 namespace {
 
 TableDef people()

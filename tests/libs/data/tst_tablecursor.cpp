@@ -7,6 +7,8 @@
 
 #include <algorithm>
 
+using namespace Data;
+
 using namespace CursorFixture;
 
 namespace {

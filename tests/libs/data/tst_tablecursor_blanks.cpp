@@ -6,6 +6,8 @@
 
 #include <algorithm>
 
+using namespace Data;
+
 using namespace CursorFixture;
 
 // Rows without a value in the order field come first in every ascending order, on both backends,

@@ -4,6 +4,8 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+using namespace Data;
+
 using namespace CursorFixture;
 
 namespace {

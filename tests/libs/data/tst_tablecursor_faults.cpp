@@ -7,6 +7,8 @@
 #include <QSqlQuery>
 #include <QtTest>
 
+using namespace Data;
+
 using namespace CursorFixture;
 
 namespace {

@@ -3,6 +3,8 @@
 
 #include <QtTest>
 
+using namespace Data;
+
 using namespace CursorFixture;
 
 // Grid positions on row sets larger than the cursor's windows: row numbers come from samples of the

@@ -4,6 +4,8 @@
 
 #include <QtTest>
 
+using namespace Data;
+
 namespace {
 
 int rowsIn(Database &database, const QString &table)

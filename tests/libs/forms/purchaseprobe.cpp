@@ -16,6 +16,9 @@
 
 #include <cstdio>
 
+using namespace Data;
+using namespace Forms;
+
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);

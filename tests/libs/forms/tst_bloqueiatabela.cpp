@@ -12,6 +12,10 @@
 #include <QTimer>
 #include <QtTest>
 
+using namespace Kit;
+using namespace Data;
+using namespace Forms;
+
 namespace {
 
 // Another workstation on the same data location, holding a cursor of its own on one table.

@@ -8,6 +8,10 @@
 #include <QTableView>
 #include <QtTest>
 
+using namespace Kit;
+using namespace Data;
+using namespace Forms;
+
 namespace {
 
 const TableDef &gridTable()

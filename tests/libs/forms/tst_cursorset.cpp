@@ -6,6 +6,10 @@
 #include <QTest>
 #include <QWidget>
 
+using namespace Kit;
+using namespace Data;
+using namespace Forms;
+
 class tst_CursorSet : public QObject
 {
     Q_OBJECT

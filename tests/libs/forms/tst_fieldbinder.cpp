@@ -11,6 +11,10 @@
 #include <QPlainTextEdit>
 #include <QtTest>
 
+using namespace Kit;
+using namespace Data;
+using namespace Forms;
+
 namespace {
 
 // A small patient form over Clientes, with Sexo as the drop-down's list.

@@ -4,6 +4,9 @@
 #include <QTime>
 #include <QtTest>
 
+using namespace Data;
+using namespace Forms;
+
 class tst_FieldText : public QObject
 {
     Q_OBJECT

@@ -5,6 +5,10 @@
 
 #include <QtTest>
 
+using namespace Kit;
+using namespace Data;
+using namespace Forms;
+
 class tst_GuardedEdit : public QObject
 {
     Q_OBJECT

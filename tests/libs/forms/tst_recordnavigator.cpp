@@ -7,6 +7,10 @@
 #include <QToolButton>
 #include <QtTest>
 
+using namespace Kit;
+using namespace Data;
+using namespace Forms;
+
 namespace {
 
 struct Buttons

@@ -13,6 +13,10 @@
 #include <QTest>
 #include <QToolButton>
 
+using namespace Kit;
+using namespace Data;
+using namespace Forms;
+
 // A fresh SQLite location and a page over it, shown.
 #define SQLITE_PAGE(page)                                                             \
     TestDatabase database_(QStringLiteral("sqlite"));                                 \

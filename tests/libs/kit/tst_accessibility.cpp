@@ -10,6 +10,8 @@
 #include <QTest>
 #include <QToolButton>
 
+using namespace Kit;
+
 class TestAccessibility : public QObject
 {
     Q_OBJECT

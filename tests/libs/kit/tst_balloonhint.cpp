@@ -5,6 +5,8 @@
 #include <QPushButton>
 #include <QTest>
 
+using namespace Kit;
+
 class TestBalloonHint : public QObject
 {
     Q_OBJECT

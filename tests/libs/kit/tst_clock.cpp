@@ -2,6 +2,8 @@
 
 #include <QTest>
 
+using namespace Kit;
+
 class TestClock : public QObject
 {
     Q_OBJECT

@@ -2,6 +2,8 @@
 
 #include <QTest>
 
+using namespace Kit;
+
 class TestCpfCgc : public QObject
 {
     Q_OBJECT

@@ -2,6 +2,8 @@
 
 #include <QTest>
 
+using namespace Kit;
+
 using Commands = QList<QStringList>;
 
 class TestExternalPrograms : public QObject

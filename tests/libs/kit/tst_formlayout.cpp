@@ -9,6 +9,8 @@
 #include <QPushButton>
 #include <QTest>
 
+using namespace Kit;
+
 using namespace Layouting;
 
 class TestFormLayout : public QObject

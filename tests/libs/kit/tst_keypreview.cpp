@@ -15,6 +15,8 @@
 
 #include <memory>
 
+using namespace Kit;
+
 namespace {
 
 // A small record window: three edits, a memo and two buttons, shown and active.

@@ -9,6 +9,8 @@
 #include <QTextEdit>
 #include <QVBoxLayout>
 
+using namespace Kit;
+
 class TestMemoCapitals : public QObject
 {
     Q_OBJECT

@@ -3,6 +3,8 @@
 
 #include <QtTest>
 
+using namespace Kit;
+
 class tst_MostraFalha : public QObject
 {
     Q_OBJECT

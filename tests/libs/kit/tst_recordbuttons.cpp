@@ -6,6 +6,8 @@
 #include <QTest>
 #include <QWidget>
 
+using namespace Kit;
+
 class TestRecordButtons : public QObject
 {
     Q_OBJECT

@@ -8,6 +8,8 @@
 #include <QVersionNumber>
 #include <QWidget>
 
+using namespace Kit;
+
 namespace {
 
 // Stands in for the desktop while alive: records what AcessarURL hands over and answers as told.

@@ -7,6 +7,8 @@
 #include <QTimer>
 #include <QtTest>
 
+using namespace Kit;
+
 class tst_StaysAbove : public QObject
 {
     Q_OBJECT

@@ -7,6 +7,8 @@
 #include <QPushButton>
 #include <QtTest>
 
+using namespace Kit;
+
 class tst_Translations : public QObject
 {
     Q_OBJECT

@@ -7,6 +7,8 @@
 #include <QGuiApplication>
 #include <QTest>
 
+using namespace Kit;
+
 class TestUpperLineEdit : public QObject
 {
     Q_OBJECT

@@ -2,6 +2,8 @@
 
 #include <QtTest>
 
+using namespace Kit;
+
 class tst_Windows1252 : public QObject
 {
     Q_OBJECT

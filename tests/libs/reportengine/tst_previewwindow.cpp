@@ -20,6 +20,8 @@
 #include <QToolButton>
 #include <QtTest>
 
+using namespace Kit;
+
 using namespace Reports;
 
 namespace {
