@@ -27,9 +27,6 @@ public:
     // Tool tips of first, prior, next and last (by default "primeiro", "anterior", "próximo", "último").
     void setHints(const QStringList &hints);
 
-    QToolButton *firstButton() const { return m_first; }
-    QToolButton *priorButton() const { return m_prior; }
-    QToolButton *nextButton() const { return m_next; }
     QToolButton *lastButton() const { return m_last; }
 
 Q_SIGNALS:

@@ -27,11 +27,6 @@ void setDefaultOwner(QWidget *owner)
     g_defaultOwner = owner;
 }
 
-QWidget *defaultOwner()
-{
-    return g_defaultOwner;
-}
-
 QMessageBox::StandardButton show(const MessageBoxRequest &request)
 {
     if (g_responder)

@@ -25,7 +25,6 @@ namespace MessageBoxes {
 QMessageBox::StandardButton show(const MessageBoxRequest &request);
 // The window that owns boxes shown without an owner: the main window, once there is one.
 void setDefaultOwner(QWidget *owner);
-QWidget *defaultOwner();
 }
 
 // While alive, answers every box instead of showing it and records it. Answers come from the queue in
