@@ -55,8 +55,17 @@ OperationResult measure(const Operation &operation)
     for (int i = -warmUp; i < operation.repetitions; ++i) {
         // The warm-up takes inputs past the measured ones, so that it does not pre-load their rows.
         const int repetition = i < 0 ? operation.repetitions + warmUp + i : i;
-        const Sample mine = operation.project(repetition);
-        const Sample theirs = operation.raw(repetition);
+        // Both sides share the connection and its page cache: whichever runs second on an input finds its
+        // pages already read, so the two take turns at going first.
+        Sample mine;
+        Sample theirs;
+        if (i % 2 == 0) {
+            mine = operation.project(repetition);
+            theirs = operation.raw(repetition);
+        } else {
+            theirs = operation.raw(repetition);
+            mine = operation.project(repetition);
+        }
         if (!mine.error.isEmpty() || !theirs.error.isEmpty()) {
             result.error = mine.error.isEmpty() ? QStringLiteral("raw SQL: ") + theirs.error : mine.error;
             break;

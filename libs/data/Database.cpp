@@ -6,6 +6,7 @@
 #include "data/LockManager.h"
 #include "data/PrivateFiles.h"
 #include "data/Query.h"
+#include "data/ReadStatement.h"
 #include "data/Schema.h"
 #include "data/SchemaNames.h"
 #include "data/TableDef.h"
@@ -212,6 +213,9 @@ Database::~Database()
     Query::closeReadConnections(d->connectionName);
     {
         QSqlDatabase connection = QSqlDatabase::database(d->connectionName, false);
+        // A cursor may outlive the session with its statements prepared; SQLite closes no connection
+        // that still has statements.
+        ReadStatement::releaseAll(connection);
         if (connection.isOpen())
             connection.close();
     }

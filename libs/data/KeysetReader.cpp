@@ -3,9 +3,9 @@
 #include "data/Database.h"
 #include "data/Dialect.h"
 #include "data/FieldRules.h"
+#include "data/ReadStatement.h"
 #include "data/SchemaNames.h"
 
-#include <QSqlError>
 
 namespace Data {
 
@@ -104,7 +104,7 @@ QList<Condition> KeysetReader::beyond(const QString &column, const QVariant &sto
     return parts;
 }
 
-bool KeysetReader::run(const QString &sql, const QVariantList &binds, QSqlQuery **query)
+bool KeysetReader::run(const QString &sql, const QVariantList &binds, ReadStatement **statement)
 {
     if (!m_conditionError.isEmpty()) {
         m_error = m_conditionError;
@@ -114,27 +114,21 @@ bool KeysetReader::run(const QString &sql, const QVariantList &binds, QSqlQuery 
     if (it == m_statements.end()) {
         if (m_statements.size() > 64)
             m_statements.clear();
-        QSqlQuery prepared(m_database.connection());
-        prepared.setForwardOnly(true);
-        if (!prepared.prepare(sql)) {
-            m_error = prepared.lastError().text();
+        std::shared_ptr<ReadStatement> prepared = ReadStatement::prepare(m_database.connection(), sql, &m_error);
+        if (!prepared)
             return false;
-        }
         it = m_statements.insert(sql, prepared);
     }
-    QSqlQuery &statement = it.value();
-    for (int i = 0; i < binds.size(); ++i)
-        statement.bindValue(i, binds.at(i));
-    if (!statement.exec()) {
-        m_error = statement.lastError().text();
-        statement.finish();
+    ReadStatement &prepared = *it.value();
+    if (!prepared.exec(binds)) {
+        m_error = prepared.lastError();
         return false;
     }
-    *query = &statement;
+    *statement = &prepared;
     return true;
 }
 
-CursorRow KeysetReader::readRow(const QSqlQuery &query) const
+CursorRow KeysetReader::readRow(const ReadStatement &query) const
 {
     CursorRow row;
     int column = 0;
@@ -152,7 +146,7 @@ bool KeysetReader::fetch(Direction direction, const QVariantList &from, bool inc
                          QList<CursorRow> *rows, const Condition &extra)
 {
     rows->clear();
-    return fetchWith(m_selectList, direction, from, inclusive, limit, extra, [this, rows](const QSqlQuery &query) {
+    return fetchWith(m_selectList, direction, from, inclusive, limit, extra, [this, rows](const ReadStatement &query) {
         rows->append(readRow(query));
         return qsizetype(rows->size());
     });
@@ -167,7 +161,7 @@ bool KeysetReader::fetchOrders(Direction direction, const QVariantList &from, bo
         columns.append(quotedColumn(column));
     const int width = int(m_orderColumns.size());
     return fetchWith(columns.join(QLatin1String(", ")), direction, from, inclusive, limit, {},
-                     [orders, width](const QSqlQuery &query) {
+                     [orders, width](const ReadStatement &query) {
                          QVariantList order;
                          order.reserve(width);
                          for (int i = 0; i < width; ++i)
@@ -223,7 +217,7 @@ bool KeysetReader::countBefore(const QVariantList &place, qint64 *rows)
     for (const Condition &piece : piecesBeyond(Direction::Backward, place, false)) {
         QVariantList binds;
         const QString sql = QLatin1String("SELECT COUNT(*) FROM ") + m_from + whereClause(piece, &binds);
-        QSqlQuery *query = nullptr;
+        ReadStatement *query = nullptr;
         if (!run(sql, binds, &query))
             return false;
         *rows += query->next() ? query->value(0).toLongLong() : 0;
@@ -234,7 +228,7 @@ bool KeysetReader::countBefore(const QVariantList &place, qint64 *rows)
 
 bool KeysetReader::fetchWith(const QString &selectList, Direction direction, const QVariantList &from, bool inclusive,
                              int limit, const Condition &extra,
-                             const std::function<qsizetype(const QSqlQuery &)> &take)
+                             const std::function<qsizetype(const ReadStatement &)> &take)
 {
     const QList<Condition> pieces = piecesBeyond(direction, from, inclusive);
     qsizetype taken = 0;
@@ -246,7 +240,7 @@ bool KeysetReader::fetchWith(const QString &selectList, Direction direction, con
         const QString sql = QLatin1String("SELECT ") + selectList + QLatin1String(" FROM ") + m_from
                             + whereClause(extra && piece, &binds) + orderBy(direction) + QLatin1String(" LIMIT ?");
         binds.append(qlonglong(wanted));
-        QSqlQuery *query = nullptr;
+        ReadStatement *query = nullptr;
         if (!run(sql, binds, &query))
             return false;
         while (query->next())
@@ -263,7 +257,7 @@ bool KeysetReader::rowByKey(const QVariantList &key, bool visibleOnly, CursorRow
     const QString where = visibleOnly ? whereClause(byKey, &binds)
                                       : QLatin1String(" WHERE ") + m_builder.sql(byKey, &binds);
     const QString sql = QLatin1String("SELECT ") + m_selectList + QLatin1String(" FROM ") + m_from + where;
-    QSqlQuery *query = nullptr;
+    ReadStatement *query = nullptr;
     if (!run(sql, binds, &query))
         return false;
     *found = query->next();
@@ -277,7 +271,7 @@ bool KeysetReader::count(qint64 *rows)
 {
     QVariantList binds;
     const QString sql = QLatin1String("SELECT COUNT(*) FROM ") + m_from + whereClause({}, &binds);
-    QSqlQuery *query = nullptr;
+    ReadStatement *query = nullptr;
     if (!run(sql, binds, &query))
         return false;
     *rows = query->next() ? query->value(0).toLongLong() : 0;

@@ -6,18 +6,19 @@
 
 #include <QHash>
 #include <QList>
-#include <QSqlQuery>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
 #include <QVariantList>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace Data {
 
 class Database;
+class ReadStatement;
 
 // One row as a cursor keeps it: the fields as read (converted to the program's types only when
 // asked for), and the stored values of the order columns and of the key that place and identify it.
@@ -76,13 +77,13 @@ public:
 
 private:
     QList<Condition> beyond(const QString &column, const QVariant &stored, bool forward) const;
-    bool run(const QString &sql, const QVariantList &binds, QSqlQuery **query);
+    bool run(const QString &sql, const QVariantList &binds, ReadStatement **statement);
     QList<Condition> piecesBeyond(Direction direction, const QVariantList &from, bool inclusive) const;
     // take() receives each row read and answers how many rows the caller holds now.
     bool fetchWith(const QString &selectList, Direction direction, const QVariantList &from, bool inclusive,
                    int limit, const Condition &extra,
-                   const std::function<qsizetype(const QSqlQuery &)> &take);
-    CursorRow readRow(const QSqlQuery &query) const;
+                   const std::function<qsizetype(const ReadStatement &)> &take);
+    CursorRow readRow(const ReadStatement &statement) const;
     QString whereClause(const Condition &part, QVariantList *binds) const;
     QString orderBy(Direction direction) const;
 
@@ -98,7 +99,7 @@ private:
     QString m_condition; // the compiled condition of every read, with its values
     QVariantList m_conditionBinds;
     QString m_conditionError;
-    QHash<QString, QSqlQuery> m_statements;
+    QHash<QString, std::shared_ptr<ReadStatement>> m_statements;
     QString m_error;
 };
 

@@ -1,5 +1,7 @@
 #include "data/RowSamples.h"
 
+#include "data/ReadStatement.h"
+
 #include <QAtomicInteger>
 #include <QDate>
 #include <QDateTime>
@@ -106,10 +108,7 @@ RowSamples::Answer RowSamples::readSqlite(const QSqlDatabase &connection, const 
                                           const std::atomic<bool> *cancelled)
 {
     Answer answer;
-    const QVariant handle = connection.driver()->handle();
-    sqlite3 *db = handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0
-                      ? *static_cast<sqlite3 *const *>(handle.data())
-                      : nullptr;
+    sqlite3 *db = sqliteHandle(connection);
     if (!db) {
         answer.error = QStringLiteral("Conexão SQLite indisponível.");
         return answer;
