@@ -149,7 +149,8 @@ Operation openFirstScreen(Database &database, int repetitions)
         Sample sample;
         sample.ms = elapsedMs([&] {
             cursor = std::make_unique<TableCursor>(database, QStringLiteral("Clientes"));
-            ok = cursor->setOrderByFields(QStringLiteral("Cliente")) && cursor->open();
+            ok = cursor->setFieldsRead(PatientGrid.join(u';')) && cursor->setOrderByFields(QStringLiteral("Cliente"))
+                 && cursor->open();
             rows = cursor->rowCount();
             for (int i = 0; ok && i < qMin(rows, ScreenRows); ++i)
                 codes.append(number(cursor->valuesAt(i, PatientGrid).value(0)));
@@ -193,6 +194,17 @@ std::shared_ptr<TableCursor> openCursor(Database &database, const QString &table
     return cursor;
 }
 
+// The patient cursor as the search window keeps it: its rows bring the grid's fields.
+std::shared_ptr<TableCursor> searchCursor(Database &database, const QString &orderFields, QString *error)
+{
+    auto cursor = std::make_shared<TableCursor>(database, QStringLiteral("Clientes"));
+    if (!cursor->setFieldsRead(PatientGrid.join(u';')) || !cursor->setOrderByFields(orderFields) || !cursor->open()) {
+        *error = cursor->lastError().text;
+        return nullptr;
+    }
+    return cursor;
+}
+
 // The screen of patients from the first name at or after a folded prefix.
 std::shared_ptr<RawStatement> nearestScreen(Database &database)
 {
@@ -207,7 +219,7 @@ Operation findNearestTyped(Database &database, const Inputs &inputs, int repetit
 {
     auto nearest = nearestScreen(database);
     QString error;
-    std::shared_ptr<TableCursor> cursor = openCursor(database, QStringLiteral("Clientes"), QStringLiteral("Cliente"), &error);
+    std::shared_ptr<TableCursor> cursor = searchCursor(database, QStringLiteral("Cliente"), &error);
     const QStringList prefixes = inputs.typedPrefixes;
 
     Operation operation;
@@ -251,7 +263,7 @@ Operation findKeyByPhone(Database &database, const Inputs &inputs, int repetitio
                                  "ORDER BY tv_k_tel1%N, codcliente LIMIT 1")
                       .arg(PatientGridColumns));
     QString error;
-    std::shared_ptr<TableCursor> cursor = openCursor(database, QStringLiteral("Clientes"), QStringLiteral("Tel1"), &error);
+    std::shared_ptr<TableCursor> cursor = searchCursor(database, QStringLiteral("Tel1"), &error);
     const QStringList phones = inputs.phones;
 
     Operation operation;
@@ -312,7 +324,7 @@ Operation nextPrior(Database &database, const Inputs &inputs, int repetitions)
     auto cursorWalk = std::make_shared<int>(-1);
     auto rawWalk = std::make_shared<int>(-1);
     QString error;
-    std::shared_ptr<TableCursor> cursor = openCursor(database, QStringLiteral("Clientes"), QStringLiteral("Cliente"), &error);
+    std::shared_ptr<TableCursor> cursor = searchCursor(database, QStringLiteral("Cliente"), &error);
     const QStringList names = inputs.names;
     const auto forward = [](int repetition) { return (repetition / StepsPerWalk) % 2 == 0; };
     const auto startName = [names](int repetition) { return names.at((repetition / StepsPerWalk) % names.size()); };
@@ -564,7 +576,7 @@ Operation gridFindNearest(Database &database, const Inputs &inputs, int repetiti
 {
     auto nearest = nearestScreen(database);
     QString error;
-    std::shared_ptr<TableCursor> cursor = openCursor(database, QStringLiteral("Clientes"), QStringLiteral("Cliente"), &error);
+    std::shared_ptr<TableCursor> cursor = searchCursor(database, QStringLiteral("Cliente"), &error);
     const QStringList prefixes = inputs.typedPrefixes;
 
     Operation operation;
@@ -605,7 +617,7 @@ Operation gridScrollbarJump(Database &database, qint64 patients, int repetitions
                       .arg(PatientGridColumns)
                       .arg(ScreenRows));
     QString error;
-    std::shared_ptr<TableCursor> cursor = openCursor(database, QStringLiteral("Clientes"), QStringLiteral("Cliente"), &error);
+    std::shared_ptr<TableCursor> cursor = searchCursor(database, QStringLiteral("Cliente"), &error);
     const auto place = [patients](int repetition) {
         return int((quint64(repetition + 1) * 104729ULL * 7919ULL) % quint64(qMax<qint64>(1, patients)));
     };
@@ -649,7 +661,7 @@ Operation gridFirstLast(Database &database, int repetitions)
                       .arg(PatientGridColumns)
                       .arg(ScreenRows));
     QString error;
-    std::shared_ptr<TableCursor> cursor = openCursor(database, QStringLiteral("Clientes"), QStringLiteral("Cliente"), &error);
+    std::shared_ptr<TableCursor> cursor = searchCursor(database, QStringLiteral("Cliente"), &error);
 
     Operation operation;
     operation.name = QStringLiteral("grid_first_last_screen");

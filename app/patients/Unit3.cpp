@@ -67,7 +67,12 @@ TFormProcurar::TFormProcurar(Database &database, QWidget *parent)
 
     m_tbClientes = new TableCursor(database, QStringLiteral("Clientes"), this);
     m_tbClientes->setObjectName(QStringLiteral("tbClientes"));
-    if (!m_tbClientes->open())
+    // The search reads what its grid shows; the registry and the other windows on this cursor read the
+    // rest of the current patient when they ask for it.
+    QStringList shown;
+    for (const ColumnSpec &column : GridColumns)
+        shown.append(QLatin1String(column.field));
+    if (!m_tbClientes->setFieldsRead(shown.join(u';')) || !m_tbClientes->open())
         MostraFalha(QStringLiteral("abrir a tabela de pacientes"), m_tbClientes->lastError().text, this);
     AppContext::instance().setTbClientes(m_tbClientes);
 

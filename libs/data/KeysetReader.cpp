@@ -6,6 +6,8 @@
 #include "data/ReadStatement.h"
 #include "data/SchemaNames.h"
 
+#include <algorithm>
+
 
 namespace Data {
 
@@ -40,14 +42,7 @@ void KeysetReader::setOrder(const QStringList &fields)
     m_orderFields = unique;
     m_orderColumns = SchemaNames::orderColumns(m_table, unique);
 
-    QStringList select;
-    for (const FieldDef &field : m_table.fields)
-        select.append(quotedColumn(SchemaNames::column(field.name)));
-    for (const QString &column : m_orderColumns)
-        select.append(quotedColumn(column));
-    for (const QString &column : m_keyColumns)
-        select.append(quotedColumn(column));
-    m_selectList = select.join(QLatin1String(", "));
+    buildSelectLists();
     // Built once: every read of a window ends with one of the two.
     const Dialect &dialect = m_database.dialect();
     for (const bool descending : {false, true}) {
@@ -57,6 +52,39 @@ void KeysetReader::setOrder(const QStringList &fields)
         m_orderBy[descending ? 1 : 0] = QLatin1String(" ORDER BY ") + terms.join(QLatin1String(", "));
     }
     clearStatements();
+}
+
+void KeysetReader::setFieldsRead(const QList<int> &fields)
+{
+    m_fieldsRead = fields;
+    std::sort(m_fieldsRead.begin(), m_fieldsRead.end());
+    m_fieldsRead.erase(std::unique(m_fieldsRead.begin(), m_fieldsRead.end()), m_fieldsRead.end());
+    if (m_fieldsRead.size() == m_table.fields.size())
+        m_fieldsRead.clear();
+    buildSelectLists();
+    clearStatements();
+}
+
+bool KeysetReader::readsField(int field) const
+{
+    return m_fieldsRead.isEmpty() || std::binary_search(m_fieldsRead.cbegin(), m_fieldsRead.cend(), field);
+}
+
+void KeysetReader::buildSelectLists()
+{
+    QStringList tail;
+    for (const QString &column : m_orderColumns)
+        tail.append(quotedColumn(column));
+    for (const QString &column : m_keyColumns)
+        tail.append(quotedColumn(column));
+    QStringList whole;
+    for (const FieldDef &field : m_table.fields)
+        whole.append(quotedColumn(SchemaNames::column(field.name)));
+    QStringList read;
+    for (const int field : std::as_const(m_fieldsRead))
+        read.append(whole.at(field));
+    m_wholeSelectList = (whole + tail).join(QLatin1String(", "));
+    m_selectList = m_fieldsRead.isEmpty() ? m_wholeSelectList : (read + tail).join(QLatin1String(", "));
 }
 
 void KeysetReader::setCondition(const Condition &condition)
@@ -128,13 +156,20 @@ bool KeysetReader::run(const QString &sql, const QVariantList &binds, ReadStatem
     return true;
 }
 
-CursorRow KeysetReader::readRow(const ReadStatement &query) const
+CursorRow KeysetReader::readRow(const ReadStatement &query, bool whole) const
 {
     CursorRow row;
     int column = 0;
-    row.stored.reserve(m_table.fields.size());
-    for (qsizetype i = 0; i < m_table.fields.size(); ++i)
-        row.stored.append(query.value(column++));
+    if (whole || m_fieldsRead.isEmpty()) {
+        row.stored.reserve(m_table.fields.size());
+        for (qsizetype i = 0; i < m_table.fields.size(); ++i)
+            row.stored.append(query.value(column++));
+    } else {
+        // Fields not read stay without a value (not even a null one) until the row is read whole.
+        row.stored.resize(m_table.fields.size());
+        for (const int field : std::as_const(m_fieldsRead))
+            row.stored[field] = query.value(column++);
+    }
     for (qsizetype i = 0; i < m_orderColumns.size(); ++i)
         row.order.append(query.value(column++));
     for (qsizetype i = 0; i < m_keyColumns.size(); ++i)
@@ -147,7 +182,7 @@ bool KeysetReader::fetch(Direction direction, const QVariantList &from, bool inc
 {
     rows->clear();
     return fetchWith(m_selectList, direction, from, inclusive, limit, extra, [this, rows](const ReadStatement &query) {
-        rows->append(readRow(query));
+        rows->append(readRow(query, false));
         return qsizetype(rows->size());
     });
 }
@@ -256,13 +291,13 @@ bool KeysetReader::rowByKey(const QVariantList &key, bool visibleOnly, CursorRow
     QVariantList binds;
     const QString where = visibleOnly ? whereClause(byKey, &binds)
                                       : QLatin1String(" WHERE ") + m_builder.sql(byKey, &binds);
-    const QString sql = QLatin1String("SELECT ") + m_selectList + QLatin1String(" FROM ") + m_from + where;
+    const QString sql = QLatin1String("SELECT ") + m_wholeSelectList + QLatin1String(" FROM ") + m_from + where;
     ReadStatement *query = nullptr;
     if (!run(sql, binds, &query))
         return false;
     *found = query->next();
     if (*found)
-        *row = readRow(*query);
+        *row = readRow(*query, true);
     query->finish();
     return true;
 }

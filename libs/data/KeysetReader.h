@@ -24,7 +24,8 @@ class ReadStatement;
 // asked for), and the stored values of the order columns and of the key that place and identify it.
 struct CursorRow
 {
-    QVariantList stored; // one per field of the table, in the table's field order, as read
+    QVariantList stored; // one per field of the table, in the table's field order, as read (no value:
+                         // not read, see KeysetReader::setFieldsRead)
     QVariantList order;  // stored values of the order columns
     QVariantList key;    // stored values of the key columns
 };
@@ -43,6 +44,10 @@ public:
     void setOrder(const QStringList &fields);
     const QStringList &orderFields() const { return m_orderFields; }
     const QStringList &orderColumns() const { return m_orderColumns; }
+    // The fields (indexes in the table) that reads of rows in order bring, with the order and key
+    // columns; empty: every field. rowByKey() always reads every field.
+    void setFieldsRead(const QList<int> &fields);
+    bool readsField(int field) const;
     // The condition that every read adds (filter and master link).
     void setCondition(const Condition &condition);
 
@@ -83,14 +88,17 @@ private:
     bool fetchWith(const QString &selectList, Direction direction, const QVariantList &from, bool inclusive,
                    int limit, const Condition &extra,
                    const std::function<qsizetype(const ReadStatement &)> &take);
-    CursorRow readRow(const ReadStatement &statement) const;
+    CursorRow readRow(const ReadStatement &statement, bool whole) const;
+    void buildSelectLists();
     QString whereClause(const Condition &part, QVariantList *binds) const;
     QString orderBy(Direction direction) const;
 
     Database &m_database;
     const TableDef &m_table;
     QString m_from;       // quoted table
-    QString m_selectList; // fields, order columns, key columns
+    QList<int> m_fieldsRead;   // sorted; empty: all
+    QString m_selectList;      // fields read, order columns, key columns
+    QString m_wholeSelectList; // every field, order columns, key columns
     QString m_orderBy[2]; // forward, backward
     QStringList m_orderFields;
     QStringList m_orderColumns;

@@ -139,6 +139,20 @@ struct TableCursor::Private
     }
     bool engineFailure() { return fail(DataError::Kind::Engine, reader.lastError()); }
 
+    // The row's stored values with `field` among them: a row read without it is read again whole (by
+    // its key) and kept so. The rows are the cursor's own, so completing one in place changes no value
+    // anybody has seen. A row gone meanwhile keeps no value for the field, which reads as blank.
+    const QVariantList &withField(const CursorRow &row, int field)
+    {
+        if (row.stored.at(field).isValid())
+            return row.stored;
+        CursorRow whole;
+        bool found = false;
+        if (reader.rowByKey(row.key, false, &whole, &found) && found)
+            const_cast<CursorRow &>(row).stored = whole.stored;
+        return row.stored;
+    }
+
     const CursorRow *current() const
     {
         return pos >= 0 && pos < window.size() ? &window.at(pos) : nullptr;
@@ -178,11 +192,21 @@ struct TableCursor::Private
             Q_EMIT q->currentRowChanged();
             return;
         }
-        // Values are converted only to compare a stored row with a pending change.
-        const auto comparable = [&](const Snapshot &s) {
-            return s.stored && !(before.stored && after.stored) ? reader.fieldValues(s.values) : s.values;
-        };
-        if (comparable(after) != comparable(before))
+        // Values are converted only to compare a stored row with a pending change; a field that one of
+        // the two did not read is no change.
+        const bool convert = !(before.stored && after.stored);
+        const qsizetype fields = qMin(before.values.size(), after.values.size());
+        bool changed = before.values.size() != after.values.size();
+        for (qsizetype i = 0; i < fields && !changed; ++i) {
+            const QVariant &was = before.values.at(i);
+            const QVariant &is = after.values.at(i);
+            if ((before.stored && !was.isValid()) || (after.stored && !is.isValid()))
+                continue;
+            const QVariant wasValue = convert && before.stored ? reader.fieldValue(int(i), was) : was;
+            const QVariant isValue = convert && after.stored ? reader.fieldValue(int(i), is) : is;
+            changed = wasValue != isValue;
+        }
+        if (changed)
             Q_EMIT q->dataChanged();
     }
 
@@ -772,6 +796,20 @@ void TableCursor::setSamplesWhenAsked(bool whenAsked)
     d->samplesWhenAsked = whenAsked;
 }
 
+bool TableCursor::setFieldsRead(const QString &fields)
+{
+    d->error = {};
+    QList<int> indexes;
+    for (const QString &field : splitFields(fields)) {
+        const int i = d->fieldIndex(field);
+        if (i < 0)
+            return d->fail(DataError::Kind::Engine, QStringLiteral("Campo '%1' não encontrado.").arg(field));
+        indexes.append(i);
+    }
+    d->reader.setFieldsRead(indexes);
+    return true;
+}
+
 bool TableCursor::setMasterLink(TableCursor *master, const QString &masterFields, const QString &detailFields)
 {
     d->error = {};
@@ -1152,7 +1190,7 @@ QVariant TableCursor::value(const QString &field) const
     if (d->state != State::Browse)
         return d->buffer.at(i);
     if (const CursorRow *row = d->current())
-        return d->reader.fieldValue(i, row->stored.at(i));
+        return d->reader.fieldValue(i, d->withField(*row, i).at(i));
     return FieldRules::blank(d->table.fields.at(i));
 }
 
@@ -1225,15 +1263,18 @@ QList<QVariantList> TableCursor::valuesAt(int first, int count, const QStringLis
     QList<int> columns;
     for (const QString &field : fields)
         columns.append(d->fieldIndex(field));
-    const auto pick = [&columns, this](const QVariantList &values, bool stored) {
+    const auto pickStored = [&columns, this](const CursorRow &row) {
         QVariantList picked;
         picked.reserve(columns.size());
-        for (const int i : std::as_const(columns)) {
-            if (i < 0)
-                picked.append(QVariant());
-            else
-                picked.append(stored ? d->reader.fieldValue(i, values.at(i)) : values.at(i));
-        }
+        for (const int i : std::as_const(columns))
+            picked.append(i < 0 ? QVariant() : d->reader.fieldValue(i, d->withField(row, i).at(i)));
+        return picked;
+    };
+    const auto pickPending = [&columns](const QVariantList &values) {
+        QVariantList picked;
+        picked.reserve(columns.size());
+        for (const int i : std::as_const(columns))
+            picked.append(i < 0 ? QVariant() : values.at(i));
         return picked;
     };
     // The pending row sits at the current index; the stored rows after a new one move down by one.
@@ -1244,7 +1285,7 @@ QList<QVariantList> TableCursor::valuesAt(int first, int count, const QStringLis
     const int end = first + count;
     while (at < end) {
         if (at == here) {
-            result.append(pick(d->buffer, false));
+            result.append(pickPending(d->buffer));
             ++at;
             continue;
         }
@@ -1252,7 +1293,7 @@ QList<QVariantList> TableCursor::valuesAt(int first, int count, const QStringLis
         const int stop = here > at ? qMin(end, here) : end; // stored rows up to the pending one
         // Rows by the current one come from its window (grown a step when needed); others in one read.
         if (const CursorRow *row = stop - at == 1 ? d->rowAt(stored) : d->nearRow(stored)) {
-            result.append(pick(row->stored, true));
+            result.append(pickStored(*row));
             ++at;
             continue;
         }
@@ -1262,7 +1303,7 @@ QList<QVariantList> TableCursor::valuesAt(int first, int count, const QStringLis
         if (!d->readRows(stored, stop - at, &rows) || rows.isEmpty())
             return result;
         for (const CursorRow &row : std::as_const(rows))
-            result.append(pick(row.stored, true));
+            result.append(pickStored(row));
         const bool endReached = rows.size() < stop - at;
         at += int(rows.size());
         if (endReached)

@@ -50,6 +50,10 @@ public:
     // first asked for: for a list beside others in a window that must open at once, where the scan on a
     // connection of its own would compete with the opening.
     void setSamplesWhenAsked(bool whenAsked);
+    // The fields ("Nome;Fone") that rows read from now on bring, for a window that shows a few columns
+    // of a wide table: a search reads what its grid shows. A row's other fields are read, with the whole
+    // row, when one of them is asked for, and a row being edited is always whole. Empty: every field.
+    bool setFieldsRead(const QString &fields);
     QString indexName() const;       // the index that the order uses, if one matches
 
     // First row whose leading order fields equal the values (texts exactly); when none the current

@@ -119,6 +119,10 @@ private Q_SLOTS:
     void rangeReads();
     void countSeesTheSessionsWrites_data() { DataTestSupport::addBackendRows(); }
     void countSeesTheSessionsWrites();
+    void fieldsNotReadComeWhenAsked_data() { DataTestSupport::addBackendRows(); }
+    void fieldsNotReadComeWhenAsked();
+    void editingARowReadInPartKeepsTheRest_data() { DataTestSupport::addBackendRows(); }
+    void editingARowReadInPartKeepsTheRest();
 
 private:
     static void addBackendColumn();
@@ -640,6 +644,65 @@ void tst_TableCursor::gridPositions()
     QCOMPARE(cursor.rowCount(), rows);
     QCOMPARE(cursor.currentIndex(), 21);
     QCOMPARE(cursor.value(QStringLiteral("Nome")).toString(), nameAt(21));
+}
+
+// A cursor that reads only the names gives every other field of a row as one that reads everything,
+// in its current row and in the rows a grid asks for, without telling a change it did not see.
+void tst_TableCursor::fieldsNotReadComeWhenAsked()
+{
+    SIX_PEOPLE(db);
+    TableCursor whole(db->database(), pessoas());
+    TableCursor narrow(db->database(), pessoas());
+    QVERIFY(!narrow.setFieldsRead(QStringLiteral("Nome;Apelido")));
+    QVERIFY(narrow.lastError().text.contains(QStringLiteral("Apelido")));
+    QVERIFY(narrow.setFieldsRead(QStringLiteral("Nome")));
+    for (TableCursor *cursor : {&whole, &narrow})
+        QVERIFY(cursor->setOrderByFields(QStringLiteral("Nome")) && cursor->open());
+    QStringList fields;
+    for (const FieldDef &field : pessoas().fields)
+        fields.append(field.name);
+
+    QCOMPARE(narrow.valuesAt(0, 6, fields), whole.valuesAt(0, 6, fields));
+    QSignalSpy changed(&narrow, &TableCursor::dataChanged);
+    QVERIFY(whole.first() && narrow.first());
+    while (!whole.eof()) {
+        for (const QString &field : fields)
+            QCOMPARE(narrow.value(field), whole.value(field));
+        QVERIFY(whole.next() && narrow.next());
+    }
+    QVERIFY(narrow.eof());
+    QVERIFY(narrow.findNearest({QStringLiteral("beat")}));
+    QCOMPARE(narrow.value(QStringLiteral("Cidade")).toString(), QStringLiteral("SÃO GONÇALO"));
+    QCOMPARE(narrow.value(QStringLiteral("Nascimento")).toDate(), QDate(1899, 12, 30));
+    QVERIFY(narrow.refresh());
+    QCOMPARE(narrow.value(QStringLiteral("Idade")).toInt(), 60);
+    QCOMPARE(changed.count(), 0);
+}
+
+// Editing a row read in part writes back every field it did not read as it was.
+void tst_TableCursor::editingARowReadInPartKeepsTheRest()
+{
+    CURSOR_TEST_DATABASE(db);
+    QString error;
+    QVERIFY2(insertRows(db.database(), pessoas(), sixPeople(), &error), qPrintable(error));
+    {
+        TableCursor narrow(db.database(), pessoas());
+        QVERIFY(narrow.setFieldsRead(QStringLiteral("Nome")) && narrow.setOrderByFields(QStringLiteral("Nome")));
+        QVERIFY(narrow.open());
+        QVERIFY(narrow.findKey({QStringLiteral("CARLOS")}));
+        QVERIFY2(narrow.edit(), qPrintable(narrow.lastError().text));
+        QCOMPARE(narrow.value(QStringLiteral("Cidade")).toString(), QStringLiteral("RIO"));
+        QVERIFY(narrow.setValue(QStringLiteral("Idade"), 31));
+        QVERIFY2(narrow.post(), qPrintable(narrow.lastError().text));
+        QCOMPARE(narrow.value(QStringLiteral("Nascimento")).toDate(), QDate(1990, 5, 1));
+    }
+    TableCursor whole(db.database(), pessoas());
+    QVERIFY(whole.setOrderByFields(QStringLiteral("Nome")) && whole.open());
+    QVERIFY(whole.findKey({QStringLiteral("CARLOS")}));
+    QCOMPARE(whole.value(QStringLiteral("Idade")).toInt(), 31);
+    QCOMPARE(whole.value(QStringLiteral("Cidade")).toString(), QStringLiteral("RIO"));
+    QCOMPARE(whole.value(QStringLiteral("Ativo")).toBool(), true);
+    QCOMPARE(whole.value(QStringLiteral("Nascimento")).toDate(), QDate(1990, 5, 1));
 }
 
 QTEST_GUILESS_MAIN(tst_TableCursor)
