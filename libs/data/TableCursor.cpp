@@ -1135,6 +1135,10 @@ bool TableCursor::refresh()
         bool found = false;
         ok = d->reader.rowByKey(kept.key, true, &now, &found) ? d->loadAt(found ? now.order : kept.order)
                                                                : d->engineFailure();
+        // The row read whole by its key stays whole, so a change to a field the window does not read
+        // is told too.
+        if (ok && found && d->current() && d->current()->key == now.key)
+            d->window[d->pos].stored = now.stored;
     } else {
         ok = d->loadFirst();
     }

@@ -695,6 +695,18 @@ void tst_TableCursor::editingARowReadInPartKeepsTheRest()
         QVERIFY(narrow.setValue(QStringLiteral("Idade"), 31));
         QVERIFY2(narrow.post(), qPrintable(narrow.lastError().text));
         QCOMPARE(narrow.value(QStringLiteral("Nascimento")).toDate(), QDate(1990, 5, 1));
+
+        // Another window changes a field this one does not read: a refresh tells it.
+        TableCursor other(db.database(), pessoas());
+        QVERIFY(other.setOrderByFields(QStringLiteral("Nome")) && other.open());
+        QVERIFY(other.findKey({QStringLiteral("CARLOS")}) && other.edit());
+        QVERIFY(other.setValue(QStringLiteral("Cidade"), QStringLiteral("NITERÓI")) && other.post());
+        QSignalSpy changed(&narrow, &TableCursor::dataChanged);
+        QVERIFY(narrow.refresh());
+        QCOMPARE(changed.count(), 1);
+        QCOMPARE(narrow.value(QStringLiteral("Cidade")).toString(), QStringLiteral("NITERÓI"));
+        QVERIFY(other.findKey({QStringLiteral("CARLOS")}) && other.edit());
+        QVERIFY(other.setValue(QStringLiteral("Cidade"), QStringLiteral("RIO")) && other.post());
     }
     TableCursor whole(db.database(), pessoas());
     QVERIFY(whole.setOrderByFields(QStringLiteral("Nome")) && whole.open());
