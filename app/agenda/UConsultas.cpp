@@ -11,6 +11,7 @@
 #include "kit/Accessibility.h"
 #include "kit/Clock.h"
 #include "kit/FormLayout.h"
+#include "kit/GridWidth.h"
 #include "kit/KeyPreview.h"
 #include "kit/RotinasGerais.h"
 
@@ -137,9 +138,7 @@ void TFormConsultas::createControls()
     m_grid->horizontalHeader()->setStretchLastSection(true);
     m_dsVisitas = new VisitGridModel(m_tbVisitas, this);
     m_dsVisitas->bindView(m_grid);
-    const int widths[] = {80, 300, 110, 110, 80};
-    for (int column = 0; column < int(std::size(widths)); ++column)
-        m_grid->setColumnWidth(column, widths[column]);
+    GridWidth::setWidths(m_grid, {80, 300, 110, 110, 80});
 
     m_keys = new KeyPreview(this);
     m_keys->setUpperCase({m_comboPac});

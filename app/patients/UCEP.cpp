@@ -144,9 +144,7 @@ void TFormCEP::createControls()
     m_grid = Layouting::browseGrid("GridLogradouros", this);
     auto model = new StreetGridModel(m_tbLogradouros, m_tbBairros, m_tbLocalidades, this);
     model->bindView(m_grid);
-    const int widths[] = {320, 200, 80, 220};
-    for (int column = 0; column < int(std::size(widths)); ++column)
-        m_grid->setColumnWidth(column, widths[column]);
+    GridWidth::setWidths(m_grid, {320, 200, 80, 220});
     m_grid->horizontalHeader()->setStretchLastSection(true);
     GridWidth::showAllColumns(m_grid);
     connect(m_grid, &QAbstractItemView::clicked, this, [this] {

@@ -5,6 +5,7 @@
 #include "kit/Accessibility.h"
 #include "kit/Clock.h"
 #include "kit/FormLayout.h"
+#include "kit/GridWidth.h"
 #include "kit/KeyPreview.h"
 #include "kit/RotinasGerais.h"
 #include "products/UQRProximaCompra.h"
@@ -107,15 +108,10 @@ TFormQRProximaCompra::TFormQRProximaCompra(Database &database, QWidget *parent)
     m_model = new PurchaseListModel(this);
     m_grid->setModel(m_model);
     const QFontMetrics metrics(font());
-    const QStringList samples{QStringLiteral("MMMMMMMMMMMMMMMMMMMMMMMM"), QStringLiteral("(00) 00000-0000"),
+    GridWidth::sizeToSamples(m_grid, {QStringLiteral("MMMMMMMMMMMMMMMMMMMMMMMM"), QStringLiteral("(00) 00000-0000"),
                               QStringLiteral("(00) 00000-0000"), QStringLiteral("MMMMMMMMMMMMMMMMMMMMMMMM"),
                               QStringLiteral("Und00"), QStringLiteral("Qtde0"), QStringLiteral("Posologia"),
-                              QStringLiteral("Duração"), QStringLiteral("Data Compra"), QStringLiteral("Hora Compra")};
-    int gridWidth = 0;
-    for (int column = 0; column < samples.size(); ++column) {
-        m_grid->setColumnWidth(column, metrics.horizontalAdvance(samples.at(column)) + 16);
-        gridWidth += m_grid->columnWidth(column);
-    }
+                              QStringLiteral("Duração"), QStringLiteral("Data Compra"), QStringLiteral("Hora Compra")});
 
     m_selecionados = new QLineEdit(selecionadosText(0), this);
     m_selecionados->setObjectName(QStringLiteral("edSelecionados"));
@@ -141,7 +137,7 @@ TFormQRProximaCompra::TFormQRProximaCompra(Database &database, QWidget *parent)
         Row{Stretch(), Form{"Selecionados:", m_selecionados}},
     }.attachTo(this);
     Accessibility::nameControls(this);
-    resize(qMax(sizeHint().width(), gridWidth + 40), qMax(sizeHint().height(), 420));
+    resize(qMax(sizeHint().width(), m_grid->horizontalHeader()->length() + 40), qMax(sizeHint().height(), 420));
 }
 
 QString TFormQRProximaCompra::selecionadosText(int rows)

@@ -9,6 +9,7 @@
 #include "kit/Accessibility.h"
 #include "kit/CurrentCellDelegate.h"
 #include "kit/FormLayout.h"
+#include "kit/GridWidth.h"
 #include "kit/KeyPreview.h"
 #include "kit/MostraFalha.h"
 #include "kit/RecordButtons.h"
@@ -193,13 +194,9 @@ void TFormMedic::createGrid()
     m_gridModel = model;
     m_gridModel->bindView(m_grid);
 
-    const QFontMetrics metrics(font());
-    const auto widthOf = [&metrics](const QString &sample) { return metrics.horizontalAdvance(sample) + 16; };
-    m_grid->setColumnWidth(0, widthOf(QStringLiteral("7890000000000")));
-    m_grid->setColumnWidth(1, widthOf(QStringLiteral("MMMMMMMMMMMMMMMMMMMMMMMMMMMM")));
-    m_grid->setColumnWidth(2, widthOf(QStringLiteral("Qtde0")));
-    m_grid->setColumnWidth(3, widthOf(QStringLiteral("Uso contínuo")));
-    m_grid->setColumnWidth(4, widthOf(QStringLiteral("00 - MMMMMMMMMMMMMMMMMM")));
+    GridWidth::sizeToSamples(m_grid, {QStringLiteral("7890000000000"), QStringLiteral("MMMMMMMMMMMMMMMMMMMMMMMMMMMM"),
+                                      QStringLiteral("Qtde0"), QStringLiteral("Uso contínuo"),
+                                      QStringLiteral("00 - MMMMMMMMMMMMMMMMMM")});
     m_grid->horizontalHeader()->setStretchLastSection(true);
 }
 

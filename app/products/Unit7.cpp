@@ -9,6 +9,7 @@
 #include "kit/Clock.h"
 #include "kit/CurrentCellDelegate.h"
 #include "kit/FormLayout.h"
+#include "kit/GridWidth.h"
 #include "kit/KeyPreview.h"
 #include "kit/MostraFalha.h"
 #include "kit/RecordButtons.h"
@@ -71,13 +72,6 @@ QTableView *createGrid(const char *name, QWidget *parent)
     grid->verticalHeader()->hide();
     grid->horizontalHeader()->setStretchLastSection(true);
     return grid;
-}
-
-void sizeColumns(QTableView *grid, const QStringList &samples)
-{
-    const QFontMetrics metrics(grid->font());
-    for (int column = 0; column < samples.size(); ++column)
-        grid->setColumnWidth(column, metrics.horizontalAdvance(samples.at(column)) + 16);
 }
 
 } // namespace
@@ -207,7 +201,7 @@ void TFormCRM::createGrids()
     });
     m_crmModel->bindView(m_gridCRM);
     m_gridCRM->installEventFilter(this);
-    sizeColumns(m_gridCRM, {QStringLiteral("00/00/00000"), QStringLiteral("7890000000000"),
+    GridWidth::sizeToSamples(m_gridCRM, {QStringLiteral("00/00/00000"), QStringLiteral("7890000000000"),
                             QStringLiteral("MMMMMMMMMMMMMMMMMMMMMMMM"), QStringLiteral("Und00"),
                             QStringLiteral("Qtde0"), QStringLiteral("Posologia"), QStringLiteral("Duração"),
                             QStringLiteral("00/00/00000"), QStringLiteral("00:00:000")});
@@ -230,7 +224,7 @@ void TFormCRM::createGrids()
         return colors;
     });
     m_prodModel->bindView(m_gridProd);
-    sizeColumns(m_gridProd, {QStringLiteral("MMMMMMMMMMMMMMMMMMMMMMMM"), QStringLiteral("Und00")});
+    GridWidth::sizeToSamples(m_gridProd, {QStringLiteral("MMMMMMMMMMMMMMMMMMMMMMMM"), QStringLiteral("Und00")});
 }
 
 void TFormCRM::createLayout()

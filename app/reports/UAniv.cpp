@@ -2,6 +2,7 @@
 
 #include "kit/Accessibility.h"
 #include "kit/FormLayout.h"
+#include "kit/GridWidth.h"
 #include "kit/KeyPreview.h"
 #include "kit/RotinasGerais.h"
 #include "reports/UETQAniv.h"
@@ -59,8 +60,7 @@ TFormAniv::TFormAniv(Database &database, QWidget *parent)
     m_keys->setEnterAction(m_comboMes, [this] { SpeedButton1Click(); });
 
     m_grid->setObjectName(QStringLiteral("GradeAniv"));
-    m_grid->setColumnWidth(0, 90);
-    m_grid->setColumnWidth(1, 330);
+    GridWidth::setWidths(m_grid, {90, 330});
     using namespace Layouting;
     m_gbGrade = group(totalText(0), Column{m_grid}, QStringLiteral("gbGrade"));
     Column{

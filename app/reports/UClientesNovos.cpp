@@ -3,6 +3,7 @@
 #include "kit/Accessibility.h"
 #include "kit/Clock.h"
 #include "kit/FormLayout.h"
+#include "kit/GridWidth.h"
 #include "kit/KeyPreview.h"
 #include "kit/RotinasGerais.h"
 #include "reports/DatePicker.h"
@@ -44,9 +45,7 @@ TFormQRClientesNovos::TFormQRClientesNovos(Database &database, QWidget *parent)
     m_keys->bindKey(Qt::Key_F11, m_btImprimir);
 
     m_grid->setObjectName(QStringLiteral("DBGrid1"));
-    const int widths[] = {85, 85, 280, 100, 100};
-    for (int column = 0; column < int(std::size(widths)); ++column)
-        m_grid->setColumnWidth(column, widths[column]);
+    GridWidth::setWidths(m_grid, {85, 85, 280, 100, 100});
     using namespace Layouting;
     Column{
         Row{Form{"Início:", m_dataInicio}, Form{"Fim:", m_dataFim}, Form{"Total:", m_edit1}, Stretch()},

@@ -3,6 +3,7 @@
 #include "kit/Accessibility.h"
 #include "kit/Clock.h"
 #include "kit/FormLayout.h"
+#include "kit/GridWidth.h"
 #include "kit/KeyPreview.h"
 #include "reports/DatePicker.h"
 #include "reports/UETQInativos.h"
@@ -46,9 +47,7 @@ TFormPacInat::TFormPacInat(Database &database, QWidget *parent)
     connect(m_btFechar, &QPushButton::clicked, this, [this] { m_keys->closeWindow(); });
 
     m_grid->setObjectName(QStringLiteral("DBGrid1"));
-    const int widths[] = {85, 260, 90, 90, 100, 100};
-    for (int column = 0; column < int(std::size(widths)); ++column)
-        m_grid->setColumnWidth(column, widths[column]);
+    GridWidth::setWidths(m_grid, {85, 260, 90, 90, 100, 100});
     using namespace Layouting;
     Column{
         Row{Form{"Data:", m_dataRef}, Form{"Selecionados:", m_edit1}, Stretch()},
