@@ -1,5 +1,7 @@
 #include "prm/PrmPageReport.h"
 
+#include "reportengine/ReportLabels.h"
+
 #include <QDate>
 #include <QLocale>
 
@@ -9,23 +11,8 @@ namespace {
 
 constexpr qreal LineHeight = 5;
 constexpr qreal QuestionnaireLineTop = ReportFrame::HeaderHeightMm;
-
-TextStyle textStyle(bool bold)
-{
-    TextStyle style;
-    style.pointSize = 8;
-    style.bold = bold;
-    return style;
-}
-
-Label &addLabel(Band &band, const QString &name, const QRectF &geometry, const QString &text, bool bold)
-{
-    Label &label = band.add<Label>(geometry);
-    label.name = name;
-    label.text = text;
-    label.style = textStyle(bold);
-    return label;
-}
+const TextStyle Plain = style(8, false);
+const TextStyle Bold = style(8, true);
 
 }
 
@@ -48,7 +35,7 @@ PrmPageReport::PrmPageReport(const PrmQuestionnaire &questionnaire, const Patien
     frame.header->heightMm = QuestionnaireLineTop + LineHeight + 2;
     Label &line = addLabel(*frame.header, QStringLiteral("Questionario"),
                            QRectF(0, QuestionnaireLineTop + 0.5, m_width, LineHeight),
-                           questionnaireLine(questionnaire.header), true);
+                           questionnaireLine(questionnaire.header), Bold);
     line.style.alignment = Qt::AlignCenter;
 
     m_report.setDataSource(&m_once);
@@ -97,29 +84,29 @@ Band &PrmPageReport::nextBand(qreal heightMm)
 void PrmPageReport::heading(const QString &caption)
 {
     Band &band = nextBand(LineHeight + 1);
-    addLabel(band, QStringLiteral("Titulo%1").arg(m_lines), QRectF(0, 1, m_width, LineHeight), caption, true);
+    addLabel(band, QStringLiteral("Titulo%1").arg(m_lines), QRectF(0, 1, m_width, LineHeight), caption, Bold);
 }
 
 void PrmPageReport::question(const QString &caption, const QString &value)
 {
     Band &band = nextBand(LineHeight);
     // The answer follows the caption, whatever its length.
-    const qreal captionWidth = qMin(m_width - 40, PageText(textStyle(false).font()).widthMm(caption) + 2);
-    addLabel(band, QStringLiteral("Pergunta%1").arg(m_lines), QRectF(0, 0, captionWidth, LineHeight), caption, false);
+    const qreal captionWidth = qMin(m_width - 40, PageText(Plain.font()).widthMm(caption) + 2);
+    addLabel(band, QStringLiteral("Pergunta%1").arg(m_lines), QRectF(0, 0, captionWidth, LineHeight), caption, Plain);
     addLabel(band, QStringLiteral("Resposta%1").arg(m_lines), QRectF(captionWidth + 1, 0, m_width - captionWidth - 1, LineHeight),
-             value, true);
+             value, Bold);
 }
 
 void PrmPageReport::memo(const QString &caption, const QString &value)
 {
     Band &captionBand = nextBand(LineHeight);
-    addLabel(captionBand, QStringLiteral("Pergunta%1").arg(m_lines), QRectF(0, 0, m_width, LineHeight), caption, false);
+    addLabel(captionBand, QStringLiteral("Pergunta%1").arg(m_lines), QRectF(0, 0, m_width, LineHeight), caption, Plain);
     Band &band = nextBand(LineHeight);
     Memo &memo = band.add<Memo>(QRectF(4, 0, m_width - 4, LineHeight - 1));
     memo.name = QStringLiteral("Memo%1").arg(m_lines);
     memo.text = value;
     memo.overflow = Memo::Overflow::Grow;
-    memo.style = textStyle(true);
+    memo.style = Bold;
     memo.style.alignment = Qt::AlignLeft | Qt::AlignTop;
 }
 
@@ -128,7 +115,7 @@ void PrmPageReport::columns(const QList<QPair<qreal, qreal>> &edges, const QStri
     Band &band = nextBand(LineHeight);
     for (qsizetype i = 0; i < edges.size() && i < texts.size(); ++i)
         addLabel(band, QStringLiteral("Coluna%1_%2").arg(m_lines).arg(i),
-                 QRectF(edges.at(i).first, 0, edges.at(i).second, LineHeight), texts.at(i), bold);
+                 QRectF(edges.at(i).first, 0, edges.at(i).second, LineHeight), texts.at(i), style(8, bold));
 }
 
 void PrmPageReport::rule()

@@ -2,6 +2,7 @@
 
 #include "data/FarmaIdentidade.h"
 #include "reportengine/Report.h"
+#include "reportengine/ReportLabels.h"
 
 using namespace Data;
 
@@ -42,23 +43,8 @@ PatientBox PatientBox::read(const std::function<QVariant(const QString &)> &valu
 namespace {
 
 constexpr qreal RowHeight = 5;
-
-TextStyle frameStyle(bool bold)
-{
-    TextStyle style;
-    style.pointSize = 8;
-    style.bold = bold;
-    return style;
-}
-
-Label &addText(Band &band, const QString &name, const QRectF &geometry, const QString &text, bool bold)
-{
-    Label &label = band.add<Label>(geometry);
-    label.name = name;
-    label.text = text;
-    label.style = frameStyle(bold);
-    return label;
-}
+const TextStyle Plain = style(8, false);
+const TextStyle Bold = style(8, true);
 
 // A ruled row of the boxes: its outline and the rules between its cells.
 void addRuledRow(Band &band, qreal top, qreal width, const QList<qreal> &cellEdges)
@@ -78,7 +64,7 @@ struct Cell
 // A caption in plain type followed by its bold values, from `left`; returns where the values start.
 qreal addCaption(Band &band, qreal left, qreal top, const Cell &cell)
 {
-    addText(band, cell.captionName, QRectF(left + 1, top, cell.captionWidth, RowHeight), cell.caption, false);
+    addLabel(band, cell.captionName, QRectF(left + 1, top, cell.captionWidth, RowHeight), cell.caption, Plain);
     return left + 1 + cell.captionWidth;
 }
 
@@ -88,17 +74,17 @@ void addPatientBox(Band &band, qreal top, qreal width, const PatientBox &patient
     const qreal pageEdge = width - 35;
     addRuledRow(band, top, width, {codeEdge, pageEdge});
     qreal x = addCaption(band, 0, top, {QStringLiteral("lbPaciente"), QStringLiteral("Paciente:"), 13});
-    addText(band, QStringLiteral("Cliente"), QRectF(x, top, codeEdge - x - 1, RowHeight), patient.Cliente, true);
+    addLabel(band, QStringLiteral("Cliente"), QRectF(x, top, codeEdge - x - 1, RowHeight), patient.Cliente, Bold);
     const bool prontuario = codeCaption == ReportFrame::CodeCaption::Prontuario;
     x = addCaption(band, codeEdge, top,
                    {QStringLiteral("lbCodigo"), prontuario ? QStringLiteral("Prontuário:") : QStringLiteral("Código:"),
                     prontuario ? 16.0 : 12.0});
-    addText(band, QStringLiteral("CodCliente"), QRectF(x, top, pageEdge - x - 1, RowHeight),
-            formatValue(patient.CodCliente, QStringLiteral("00000")), true);
+    addLabel(band, QStringLiteral("CodCliente"), QRectF(x, top, pageEdge - x - 1, RowHeight),
+             formatValue(patient.CodCliente, QStringLiteral("00000")), Bold);
     x = addCaption(band, pageEdge, top, {QStringLiteral("lbPagina"), QStringLiteral("Página:"), 11});
     auto &numPag = band.add<ComputedText>(QRectF(x, top, width - x - 1, RowHeight));
     numPag.name = QStringLiteral("NumPag");
-    numPag.style = frameStyle(true);
+    numPag.style = Bold;
     numPag.text = [](const RenderContext &context) {
         return QStringLiteral("%1/%2").arg(context.pageNumber).arg(context.pageCount);
     };
@@ -107,10 +93,10 @@ void addPatientBox(Band &band, qreal top, qreal width, const PatientBox &patient
     const qreal emailEdge = width - 90;
     addRuledRow(band, secondRow, width, {emailEdge});
     x = addCaption(band, 0, secondRow, {QStringLiteral("lbTelefones"), QStringLiteral("Telefones:"), 14});
-    addText(band, QStringLiteral("Tel1"), QRectF(x, secondRow, 25, RowHeight), patient.Tel1, true);
-    addText(band, QStringLiteral("Tel2"), QRectF(x + 26, secondRow, 25, RowHeight), patient.Tel2, true);
+    addLabel(band, QStringLiteral("Tel1"), QRectF(x, secondRow, 25, RowHeight), patient.Tel1, Bold);
+    addLabel(band, QStringLiteral("Tel2"), QRectF(x + 26, secondRow, 25, RowHeight), patient.Tel2, Bold);
     x = addCaption(band, emailEdge, secondRow, {QStringLiteral("lbEmail"), QStringLiteral("E-mail:"), 10});
-    addText(band, QStringLiteral("Email"), QRectF(x, secondRow, width - x - 1, RowHeight), patient.Email, true);
+    addLabel(band, QStringLiteral("Email"), QRectF(x, secondRow, width - x - 1, RowHeight), patient.Email, Bold);
 }
 
 void addPharmacistBox(Band &band, qreal top, qreal width, const FrameTexts &pharmacist)
@@ -118,19 +104,19 @@ void addPharmacistBox(Band &band, qreal top, qreal width, const FrameTexts &phar
     const qreal crfEdge = width - 60;
     addRuledRow(band, top, width, {crfEdge});
     qreal x = addCaption(band, 0, top, {QStringLiteral("lbFarmaceutico"), QStringLiteral("Farmacêutico:"), 19});
-    addText(band, QStringLiteral("FarmaResp"), QRectF(x, top, crfEdge - x - 1, RowHeight), pharmacist.FarmaResp, true);
+    addLabel(band, QStringLiteral("FarmaResp"), QRectF(x, top, crfEdge - x - 1, RowHeight), pharmacist.FarmaResp, Bold);
     x = addCaption(band, crfEdge, top, {QStringLiteral("lbCRFUF"), QStringLiteral("CRF-UF:"), 12});
-    addText(band, QStringLiteral("CRFUF"), QRectF(x, top, width - x - 1, RowHeight), pharmacist.CRFUF, true);
+    addLabel(band, QStringLiteral("CRFUF"), QRectF(x, top, width - x - 1, RowHeight), pharmacist.CRFUF, Bold);
 
     const qreal secondRow = top + RowHeight;
     const qreal emailEdge = width - 90;
     addRuledRow(band, secondRow, width, {emailEdge});
     x = addCaption(band, 0, secondRow, {QStringLiteral("lbFarmaTelefones"), QStringLiteral("Telefones:"), 14});
-    addText(band, QStringLiteral("FarmaTel1"), QRectF(x, secondRow, 25, RowHeight), pharmacist.FarmaTel1, true);
-    addText(band, QStringLiteral("FarmaTel2"), QRectF(x + 26, secondRow, 25, RowHeight), pharmacist.FarmaTel2, true);
+    addLabel(band, QStringLiteral("FarmaTel1"), QRectF(x, secondRow, 25, RowHeight), pharmacist.FarmaTel1, Bold);
+    addLabel(band, QStringLiteral("FarmaTel2"), QRectF(x + 26, secondRow, 25, RowHeight), pharmacist.FarmaTel2, Bold);
     x = addCaption(band, emailEdge, secondRow, {QStringLiteral("lbFarmaEmail"), QStringLiteral("E-mail:"), 10});
-    addText(band, QStringLiteral("FarmaEmail"), QRectF(x, secondRow, width - x - 1, RowHeight),
-            pharmacist.FarmaEmail, true);
+    addLabel(band, QStringLiteral("FarmaEmail"), QRectF(x, secondRow, width - x - 1, RowHeight),
+             pharmacist.FarmaEmail, Bold);
 }
 
 void addTitleBar(Band &band, qreal top, qreal width, const QString &title, Qt::Alignment alignment)
@@ -140,7 +126,7 @@ void addTitleBar(Band &band, qreal top, qreal width, const QString &title, Qt::A
     shade.name = QStringLiteral("TituloFundo");
     shade.fill = QColor(223, 223, 223);
     shade.outline = Qt::transparent;
-    Label &label = addText(band, QStringLiteral("Titulo"), bar.adjusted(2, 0, -2, 0), title, true);
+    Label &label = addLabel(band, QStringLiteral("Titulo"), bar.adjusted(2, 0, -2, 0), title, Bold);
     label.style.pointSize = 12;
     label.style.alignment = alignment | Qt::AlignVCenter;
 }
@@ -153,7 +139,7 @@ void addSignature(Band &band, qreal width, const FrameTexts &pharmacist)
     for (const auto &[name, text] : {std::pair{QStringLiteral("FarmaResp2"), pharmacist.FarmaResp2},
                                      std::pair{QStringLiteral("CRFUF2"), pharmacist.CRFUF2},
                                      std::pair{QStringLiteral("FarmaCPF"), pharmacist.FarmaCPF}}) {
-        addText(band, name, QRectF(0, top, width, 4), text, false).style.alignment = Qt::AlignCenter;
+        addLabel(band, name, QRectF(0, top, width, 4), text, Plain).style.alignment = Qt::AlignCenter;
         top += 4;
     }
 }
