@@ -140,8 +140,9 @@ struct TableCursor::Private
     bool engineFailure() { return fail(DataError::Kind::Engine, reader.lastError()); }
 
     // The row's stored values with `field` among them: a row read without it is read again whole (by
-    // its key) and kept so. The rows are the cursor's own, so completing one in place changes no value
-    // anybody has seen. A row gone meanwhile keeps no value for the field, which reads as blank.
+    // its key) and kept so. The rows are the cursor's own (a list sharing them holds the same row, and
+    // gets the same fields), so completing one in place changes no value anybody has seen. A row gone
+    // meanwhile keeps no value for the field, which reads as blank.
     const QVariantList &withField(const CursorRow &row, int field)
     {
         if (row.stored.at(field).isValid())
