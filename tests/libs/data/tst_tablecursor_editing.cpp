@@ -23,6 +23,17 @@ QList<QVariantMap> fourPeople()
     };
 }
 
+// Stores the four people and opens the cursor on them in name order.
+bool openFourByName(Database &database, TableCursor &cursor)
+{
+    QString error;
+    if (!insertRows(database, pessoas(), fourPeople(), &error)) {
+        qWarning("%s", qPrintable(error));
+        return false;
+    }
+    return cursor.setIndexName(QStringLiteral("iNome")) && cursor.open();
+}
+
 QString nome(const TableCursor &cursor)
 {
     return cursor.value(QStringLiteral("Nome")).toString();
@@ -100,11 +111,8 @@ TestDatabase *tst_TableCursorEditing::sharedDatabase(const QString &backend)
 void tst_TableCursorEditing::insertPostAssignsNumberAndPlacesRow()
 {
     CURSOR_TEST_DATABASE(db);
-    QString error;
-    QVERIFY2(insertRows(db.database(), pessoas(), fourPeople(), &error), qPrintable(error));
     TableCursor cursor(db.database(), pessoas());
-    QVERIFY(cursor.setIndexName(QStringLiteral("iNome")));
-    QVERIFY(cursor.open());
+    QVERIFY(openFourByName(db.database(), cursor));
     QVERIFY(cursor.findKey({QStringLiteral("CARLOS")}));
     QCOMPARE(cursor.recordCount(), 4);
 
@@ -220,11 +228,8 @@ void tst_TableCursorEditing::editTakesRecordLock()
 void tst_TableCursorEditing::editPostMovesRowToItsPlace()
 {
     CURSOR_TEST_DATABASE(db);
-    QString error;
-    QVERIFY2(insertRows(db.database(), pessoas(), fourPeople(), &error), qPrintable(error));
     TableCursor cursor(db.database(), pessoas());
-    QVERIFY(cursor.setIndexName(QStringLiteral("iNome")));
-    QVERIFY(cursor.open());
+    QVERIFY(openFourByName(db.database(), cursor));
     QCOMPARE(nome(cursor), QStringLiteral("ALMIR"));
     QVERIFY(cursor.edit());
     QVERIFY(cursor.setValue(QStringLiteral("Nome"), QStringLiteral("ZULMIRA")));
@@ -251,11 +256,8 @@ void tst_TableCursorEditing::editPostMovesRowToItsPlace()
 void tst_TableCursorEditing::editInPlaceKeepsItsNeighbours()
 {
     CURSOR_TEST_DATABASE(db);
-    QString error;
-    QVERIFY2(insertRows(db.database(), pessoas(), fourPeople(), &error), qPrintable(error));
     TableCursor cursor(db.database(), pessoas());
-    QVERIFY(cursor.setIndexName(QStringLiteral("iNome")));
-    QVERIFY(cursor.open());
+    QVERIFY(openFourByName(db.database(), cursor));
     QVERIFY(cursor.next()); // AMANDA, between ALMIR and Beatriz
     QCOMPARE(nome(cursor), QStringLiteral("AMANDA"));
     for (const QString &cidade : {QStringLiteral("MARICÁ"), QStringLiteral("RIO")}) {
@@ -316,11 +318,8 @@ void tst_TableCursorEditing::cancelRestoresValues()
 void tst_TableCursorEditing::deleteMovesOn()
 {
     CURSOR_TEST_DATABASE(db);
-    QString error;
-    QVERIFY2(insertRows(db.database(), pessoas(), fourPeople(), &error), qPrintable(error));
     TableCursor cursor(db.database(), pessoas());
-    QVERIFY(cursor.setIndexName(QStringLiteral("iNome")));
-    QVERIFY(cursor.open());
+    QVERIFY(openFourByName(db.database(), cursor));
     QVERIFY(cursor.findKey({QStringLiteral("AMANDA")}));
     QVERIFY(cursor.deleteRecord());
     QCOMPARE(nome(cursor), QStringLiteral("Beatriz"));
