@@ -183,11 +183,13 @@ Operation openFirstScreen(Database &database, int repetitions)
 }
 
 // One cursor kept open across repetitions, as a window keeps its table object.
+// fieldsRead: the fields its rows bring (empty: all).
 std::shared_ptr<TableCursor> openCursor(Database &database, const QString &table, const QString &orderFields,
-                                        QString *error)
+                                        QString *error, const QString &fieldsRead = QString())
 {
     auto cursor = std::make_shared<TableCursor>(database, table);
-    if ((!orderFields.isEmpty() && !cursor->setOrderByFields(orderFields)) || !cursor->open()) {
+    if (!cursor->setFieldsRead(fieldsRead) || (!orderFields.isEmpty() && !cursor->setOrderByFields(orderFields))
+        || !cursor->open()) {
         *error = cursor->lastError().text;
         return nullptr;
     }
@@ -197,12 +199,7 @@ std::shared_ptr<TableCursor> openCursor(Database &database, const QString &table
 // The patient cursor as the search window keeps it: its rows bring the grid's fields.
 std::shared_ptr<TableCursor> searchCursor(Database &database, const QString &orderFields, QString *error)
 {
-    auto cursor = std::make_shared<TableCursor>(database, QStringLiteral("Clientes"));
-    if (!cursor->setFieldsRead(PatientGrid.join(u';')) || !cursor->setOrderByFields(orderFields) || !cursor->open()) {
-        *error = cursor->lastError().text;
-        return nullptr;
-    }
-    return cursor;
+    return openCursor(database, QStringLiteral("Clientes"), orderFields, error, PatientGrid.join(u';'));
 }
 
 // The screen of patients from the first name at or after a folded prefix.

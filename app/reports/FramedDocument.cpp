@@ -2,13 +2,11 @@
 
 #include "data/FarmaIdentidade.h"
 #include "data/Query.h"
-#include "kit/RotinasGerais.h"
 #include "reports/PrintProcedure.h"
 #include "reports/QueryDataSource.h"
 
 #include <QHash>
 
-using namespace Kit;
 using namespace Data;
 
 using namespace Reports;
@@ -304,12 +302,5 @@ bool FramedDocument::prepare(PageStore *pages, QString *error)
 
 PrintProcedure::PageTotal FramedDocument::print(QWidget *owner)
 {
-    PageStore pages;
-    QString error;
-    if (!prepare(&pages, &error)) {
-        MostraErro(error, owner);
-        return std::nullopt;
-    }
-    PrintProcedure::showPreview(pages, owner);
-    return PrintProcedure::pageTotal(pages);
+    return PrintProcedure::print([this](PageStore *pages, QString *error) { return prepare(pages, error); }, owner);
 }

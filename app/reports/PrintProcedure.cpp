@@ -70,9 +70,15 @@ void showPreview(const Reports::PageStore &pages, QWidget *owner)
 
 PageTotal print(Reports::Report &report, QWidget *owner)
 {
+    return print([&report](Reports::PageStore *pages, QString *error) { return prepare(report, pages, error); },
+                 owner);
+}
+
+PageTotal print(const Preparation &prepare, QWidget *owner)
+{
     Reports::PageStore pages;
     QString error;
-    if (!prepare(report, &pages, &error)) {
+    if (!prepare(&pages, &error)) {
         MostraErro(error, owner);
         return std::nullopt;
     }

@@ -32,6 +32,9 @@ qint16 pageTotal(const Reports::PageStore &pages);
 void showPreview(const Reports::PageStore &pages, QWidget *owner);
 // prepare() then showPreview(); a failure is told instead, nothing is shown and no total comes back.
 PageTotal print(Reports::Report &report, QWidget *owner);
+// The same with a report's own preparation (one that does more than prepare() above).
+using Preparation = std::function<bool(Reports::PageStore *pages, QString *error)>;
+PageTotal print(const Preparation &prepare, QWidget *owner);
 
 // Shows the preview modally; the default runs its exec().
 using ModalShow = std::function<void(Reports::PreviewWindow &preview)>;
